@@ -1,0 +1,44 @@
+// Console conventions: listing text on standard output, messages on
+// standard error, each visible as soon as it is printed and in print order.
+#pragma once
+
+#if defined(__GNUC__)
+#define EXTRACT_PRINTF_FORMAT __attribute__((format(printf, 1, 2)))
+#else
+#define EXTRACT_PRINTF_FORMAT
+#endif
+
+// Prints to standard output and flushes.
+void printOut(const char* format, ...) EXTRACT_PRINTF_FORMAT;
+
+// Flushes standard output, then writes message to standard error, and
+// returns status so that a driver can end with `return fail(...)`.
+int fail(const char* message, int status);
+
+// The usage line, whose one %s is the program's invocation name.
+int failUsage(const char* usageFormat, const char* programName);
+
+// Texts shared by both programs, in Shift_JIS.
+namespace message {
+// 書き込みに失敗しました. (writing failed)
+constexpr const char writeFailed[] =
+    "\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x2e\n";
+// 読み込みに失敗しました. (reading failed)
+constexpr const char readFailed[] =
+    "\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x2e\n";
+// 拡張子のないファイル名は扱えません. (a file name without an extension
+// cannot be handled)
+constexpr const char argumentWithoutDot[] =
+    "\x8a\x67\x92\xa3\x8e\x71\x82\xcc\x82\xc8\x82\xa2\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x82\xcd"
+    "\x88\xb5\x82\xa6\x82\xdc\x82\xb9\x82\xf1\x2e\n";
+// ファイル名が長すぎます. (the file name is too long)
+constexpr const char argumentTooLong[] =
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x82\xaa\x92\xb7\x82\xb7\x82\xac\x82\xdc\x82\xb7\x2e\n";
+}  // namespace message
+
+// Exit statuses shared by both programs.
+namespace status {
+constexpr int complete = 0;
+constexpr int inputError = 1;
+constexpr int writeError = 2;
+}  // namespace status

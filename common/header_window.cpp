@@ -1,0 +1,17 @@
+// Allocation and filling of the header window.
+#include "header_window.hpp"
+
+#include <new>
+
+HeaderWindow allocateHeaderWindow()
+{
+    HeaderWindow window;
+    window.bytes.reset(new (std::nothrow) HeaderWindowBytes());
+    return window;
+}
+
+void fillHeaderWindow(HeaderWindow& window, std::FILE* input)
+{
+    // How much was read does not matter: missing bytes stay zero.
+    (void)std::fread(window.bytes->data(), 1, headerWindowSize, input);
+}

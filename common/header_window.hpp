@@ -1,0 +1,26 @@
+// The fixed window holding the first bytes of a container, from which every
+// header field and table entry is decoded.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+
+constexpr std::size_t headerWindowSize = 65536;
+
+using HeaderWindowBytes = std::array<unsigned char, headerWindowSize>;
+
+struct HeaderWindow {
+    std::unique_ptr<HeaderWindowBytes> bytes;
+
+    bool allocated() const { return bytes != nullptr; }
+    const unsigned char* data() const { return bytes->data(); }
+};
+
+// Zero-filled; empty when memory is short, which the caller reports.
+HeaderWindow allocateHeaderWindow();
+
+// Reads up to the window's size from the stream's current position. A
+// shorter file leaves the rest of the window zero.
+void fillHeaderWindow(HeaderWindow& window, std::FILE* input);

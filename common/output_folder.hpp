@@ -1,0 +1,32 @@
+// The output folder named after a container, and the fixed-size path
+// buffers that hold it and its sibling paths.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+constexpr std::size_t pathBufferSize = 264;
+
+using PathBuffer = std::array<char, pathBufferSize>;
+
+enum class ArgumentCheck {
+    ok,
+    noDot,    // nothing to cut the folder name at
+    tooLong,  // the copy would not fit a path buffer
+};
+
+// Copies the argument into folder and ends it at the last '.' anywhere in
+// the string, so "disk.a/name.idx" gives "disk.a/name" and "../name" gives
+// ".". Checks that the argument fits and has a dot at all.
+ArgumentCheck cutAtLastDot(const char* argument, PathBuffer& folder);
+
+// Appends suffix to the string in path; false, with path unchanged, when
+// the result would not fit.
+bool appendToPath(PathBuffer& path, const char* suffix);
+
+// Creates the folder (one level) and makes it current. Neither failure is
+// reported: the members then land in whatever directory is current.
+void enterOutputFolder(const PathBuffer& folder);
+
+// Returns to the folder's parent.
+void leaveOutputFolder();

@@ -1,0 +1,42 @@
+// Runs a built program as a user would: in a given folder, with its output
+// captured, and optionally under a file size limit or other environment.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct RunOptions {
+    std::vector<std::pair<std::string, std::string>> environment;  // added or replaced
+    std::optional<long long> fileSizeLimit;  // RLIMIT_FSIZE, with SIGXFSZ ignored
+    bool combineOutput = false;              // stdout and stderr into one file
+    std::optional<unsigned> dropToUser;      // run under this user and group id
+};
+
+struct RunResult {
+    std::string out;       // standard output, or both streams when combined
+    std::string err;
+    int status = -1;       // exit status; 128 + signal when killed
+};
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& folder, const RunOptions& options = {});
+
+// A fresh empty folder, removed with everything in it at the end.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Names in a folder, sorted; empty when it does not exist.
+std::vector<std::string> folderEntries(const std::string& folder);

@@ -1,0 +1,53 @@
+// Writes the small sample archives shipped in samples/:
+//   make_samples FOLDER
+#include "fixture.hpp"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+Bytes textBytes(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+void append(Bytes& data, const Bytes& member)
+{
+    data.insert(data.end(), member.begin(), member.end());
+}
+
+// A VOXA pair: three members, one of them stored twice in the index.
+void writeVoxaSample(const std::string& folder)
+{
+    const Bytes readme = textBytes("This member came out of SAMPLE.VXA.\nIts file time is 2004-11-28 13:18:22.\n");
+    const Bytes notes = textBytes("Members may lie anywhere in the data file, in any order.\n");
+    const Bytes picture = patternBytes(5000, 2004);
+    Bytes data;
+    append(data, picture);
+    append(data, notes);
+    append(data, readme);
+
+    VoxaIndex index{"VOXA1.00", {}};
+    index.members = {
+        {"README", ".TXT", dosTime(13, 18, 22), dosDate(2004, 11, 28),
+         static_cast<std::uint32_t>(picture.size() + notes.size()), static_cast<std::uint16_t>(readme.size())},
+        {"TITLE", ".BMP", dosTime(9, 30, 0), dosDate(1998, 3, 14), 0, static_cast<std::uint16_t>(picture.size())},
+        {"NOTES", ".TXT", dosTime(18, 45, 10), dosDate(2001, 7, 1), static_cast<std::uint32_t>(picture.size()),
+         static_cast<std::uint16_t>(notes.size())},
+    };
+    writeFileBytes(folder + "/SAMPLE.IDX", voxaIndexBytes(index));
+    writeFileBytes(folder + "/SAMPLE.VXA", data);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 1;
+    }
+    writeVoxaSample(argv[1]);
+    return 0;
+}

@@ -1,0 +1,73 @@
+// The member copy: exact bytes, 0xFF fill, block-wise writing.
+#include "../e2e/run_program.hpp"
+#include "../fixture/fixture.hpp"
+#include "common/member_copy.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct Source {
+    std::FILE* file;
+    explicit Source(const std::string& path) : file(std::fopen(path.c_str(), "rb")) {}
+    ~Source() { std::fclose(file); }
+};
+
+}  // namespace
+
+TEST(MemberCopy, CopiesExactRangesAndFillsPastTheEndWithFF)
+{
+    TempFolder folder;
+    const Bytes data = patternBytes(10000, 11);
+    writeFileBytes(folder / "src", data);
+    Source source(folder / "src");
+    const struct {
+        std::int32_t offset, count;
+    } cases[] = {
+        {0, 0},       {0, 1},        {1, 4095},   {7, 4096},    {9, 4097},  {0, 8193},
+        {9990, 100},  {10000, 5},    {20000, 4100}, {-1, 10},   {3, -5},    {0, 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offset << "+" << c.count);
+        const std::string name = folder / "out";
+        {
+            MemberFile output;
+            ASSERT_EQ(copyMember(source.file, c.offset, c.count, name.c_str(), output), CopyResult::copied);
+            ASSERT_TRUE(closeMember(output));
+        }
+        const Bytes expected = c.offset < 0 ? Bytes(c.count, 0xFF)
+                                            : expectedMember(data, c.offset, static_cast<std::size_t>(std::max(c.count, 0)));
+        EXPECT_EQ(readFileBytes(name), expected);
+    }
+}
+
+TEST(MemberCopy, HoldsAFullBlockUntilTheNextByteArrives)
+{
+    TempFolder folder;
+    const std::string name = folder / "blocks";
+    const Bytes bytes = patternBytes(4097, 12);
+    MemberFile output;
+    ASSERT_TRUE(output.create(name.c_str()));
+    ASSERT_TRUE(output.write(bytes.data(), 4096));
+    EXPECT_EQ(readFileBytes(name).size(), 0u) << "a full block waits for the next byte";
+    ASSERT_TRUE(output.write(bytes.data() + 4096, 1));
+    EXPECT_EQ(readFileBytes(name).size(), 4096u);
+    ASSERT_TRUE(output.close());
+    EXPECT_EQ(readFileBytes(name), bytes);
+}
+
+TEST(MemberCopy, ReportsAFileThatCannotBeCreated)
+{
+    TempFolder folder;
+    mkdir((folder / "dir").c_str(), 0777);
+    const std::string data = folder / "src";
+    writeFileBytes(data, {1, 2, 3});
+    Source source(data);
+    for (const std::string& name : {std::string(""), folder / "dir", folder / "missing/x"}) {
+        MemberFile output;
+        EXPECT_EQ(copyMember(source.file, 0, 3, name.c_str(), output), CopyResult::notCreated) << name;
+        EXPECT_FALSE(closeMember(output));
+    }
+}

@@ -1,0 +1,7 @@
+// The rule that keeps member files inside the output folder.
+#pragma once
+
+// False for "." and "..", and for names holding '/', ':' or a '\' that is
+// not the trail byte of a Shift_JIS double-byte character. The same on
+// every platform, so one archive gives one result everywhere.
+bool isSafeMemberName(const char* name);

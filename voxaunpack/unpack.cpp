@@ -1,0 +1,133 @@
+// voxaunpack's driver: checks the argument, reads the index, pairs it with
+// its data file and writes every member into the output folder.
+#include "unpack.hpp"
+
+#include "../common/extract.hpp"
+#include "index_format.hpp"
+#include "member_name.hpp"
+#include "member_time.hpp"
+
+#include <memory>
+
+namespace {
+
+// Shift_JIS texts of this program.
+constexpr const char usage[] = "Usage: %s file \n";
+// メモリが不足しています. (memory is short)
+constexpr const char memoryShort[] =
+    "\x83\x81\x83\x82\x83\x8a\x82\xaa\x95\x73\x91\xab\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x2e\n";
+// ファイルがオープンできません. (the file cannot be opened)
+constexpr const char indexNotOpened[] =
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xdc"
+    "\x82\xb9\x82\xf1\x2e\n";
+// 未対応のファイル形式です. (unsupported file format)
+constexpr const char unsupportedFormat[] =
+    "\x96\xa2\x91\xce\x89\x9e\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x8c\x60\x8e\xae\x82\xc5\x82\xb7\x2e\n";
+// 対応するVXAファイルが見つかりません. (the matching VXA file is not found)
+constexpr const char dataNotFound[] =
+    "\x91\xce\x89\x9e\x82\xb7\x82\xe9\x56\x58\x41\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8c\xa9\x82\xc2"
+    "\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x2e\n";
+// 不正なファイル名です. (invalid file name)
+constexpr const char unsafeName[] =
+    "\x95\x73\x90\xb3\x82\xc8\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x82\xc5\x82\xb7\x2e\n";
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using InputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+struct ArchivePaths {
+    PathBuffer folder;    // the index path cut at its last dot
+    PathBuffer dataFile;  // the folder name with ".VXA"
+};
+
+const char* checkArchivePaths(const char* argument, ArchivePaths& paths)
+{
+    const ArgumentCheck check = cutAtLastDot(argument, paths.folder);
+    if (check == ArgumentCheck::noDot)
+        return message::argumentWithoutDot;
+    paths.dataFile = paths.folder;
+    if (check == ArgumentCheck::tooLong || !appendToPath(paths.dataFile, ".VXA"))
+        return message::argumentTooLong;
+    return nullptr;
+}
+
+void printHeader(const IndexHeader& header)
+{
+    printOut("DATA TYPE:%.*s  FILES:%d\n", static_cast<int>(header.dataType.size()), header.dataType.data(),
+             static_cast<int>(header.count));
+}
+
+void printListing(const DecodedMember& member)
+{
+    printOut("%-12s %8x %04d/%02d/%02d %02d:%02d:%02d %08x", member.name.data(), static_cast<unsigned>(member.size),
+             member.year, member.month, member.day, member.hour, member.minute, member.second,
+             static_cast<unsigned>(member.offset));
+}
+
+// Writes one member into the current folder; returns its failure status,
+// or complete.
+int extractMember(std::FILE* data, const DecodedMember& member)
+{
+    const TimeValue time = memberTimeValue(member);
+    printListing(member);
+    if (!isSafeMemberName(member.name.data()))
+        return fail(unsafeName, status::writeError);
+
+    MemberFile output;
+    switch (copyMember(data, member.offset, member.size, member.name.data(), output)) {
+    case CopyResult::copied:
+        break;
+    case CopyResult::readFailed:
+        return fail(message::readFailed, status::writeError);
+    case CopyResult::notCreated:
+    case CopyResult::writeFailed:
+        return fail(message::writeFailed, status::writeError);
+    }
+    printOut("\n");
+    if (!closeMember(output))
+        return fail(message::writeFailed, status::writeError);
+    applyMemberTime(member.name.data(), time);
+    return status::complete;
+}
+
+}  // namespace
+
+int runVoxaunpack(int argc, char* argv[])
+{
+    if (argc < 2)
+        return failUsage(usage, argc > 0 ? argv[0] : "voxaunpack");
+    ArchivePaths paths;
+    if (const char* refusal = checkArchivePaths(argv[1], paths))
+        return fail(refusal, status::inputError);
+
+    HeaderWindow window = allocateHeaderWindow();
+    if (!window.allocated())
+        return fail(memoryShort, status::inputError);
+
+    {
+        InputFile index(openInputFile(argv[1]));
+        if (!index)
+            return fail(indexNotOpened, status::inputError);
+        fillHeaderWindow(window, index.get());
+    }
+    if (!checkIndexHeader(*window.bytes))
+        return fail(unsupportedFormat, status::inputError);
+
+    const IndexHeader header = decodeIndexHeader(*window.bytes);
+    printHeader(header);
+    printOut("%s\n", paths.dataFile.data());
+
+    InputFile data(openInputFile(paths.dataFile.data()));
+    if (!data)
+        return fail(dataNotFound, status::inputError);
+
+    enterOutputFolder(paths.folder);
+    for (std::int32_t i = 0; i < header.count; ++i) {
+        const int result = extractMember(data.get(), decodeMemberRecord(*window.bytes, i));
+        if (result != status::complete)
+            return result;
+    }
+    leaveOutputFolder();
+    return status::complete;
+}
