@@ -5,6 +5,7 @@
 #include "console.hpp"
 #include "fields.hpp"
 #include "header_window.hpp"
+#include "input_file.hpp"
 #include "member_copy.hpp"
 #include "output_folder.hpp"
 #include "platform.hpp"

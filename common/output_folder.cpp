@@ -1,5 +1,7 @@
 // The output folder: its name cut from the argument, entering and leaving.
 #include "output_folder.hpp"
+
+#include "console.hpp"
 #include "platform.hpp"
 
 #include <cstring>
@@ -16,6 +18,19 @@ ArgumentCheck cutAtLastDot(const char* argument, PathBuffer& folder)
     std::memcpy(folder.data(), argument, cut);
     folder[cut] = '\0';
     return ArgumentCheck::ok;
+}
+
+const char* argumentRefusal(ArgumentCheck check)
+{
+    switch (check) {
+    case ArgumentCheck::noDot:
+        return message::argumentWithoutDot;
+    case ArgumentCheck::tooLong:
+        return message::argumentTooLong;
+    case ArgumentCheck::ok:
+        break;
+    }
+    return nullptr;
 }
 
 bool appendToPath(PathBuffer& path, const char* suffix)

@@ -20,6 +20,9 @@ enum class ArgumentCheck {
 // ".". Checks that the argument fits and has a dot at all.
 ArgumentCheck cutAtLastDot(const char* argument, PathBuffer& folder);
 
+// The message that refuses an argument, or nullptr for ArgumentCheck::ok.
+const char* argumentRefusal(ArgumentCheck check);
+
 // Appends suffix to the string in path; false, with path unchanged, when
 // the result would not fit.
 bool appendToPath(PathBuffer& path, const char* suffix);

@@ -1,4 +1,4 @@
-// Writes the small sample archives shipped in samples/:
+// Writes the small sample files shipped in samples/:
 //   make_samples FOLDER
 #include "fixture.hpp"
 
@@ -40,6 +40,15 @@ void writeVoxaSample(const std::string& folder)
     writeFileBytes(folder + "/SAMPLE.VXA", data);
 }
 
+// A RIPA cut file of three pieces, the last one empty.
+void writeRipaSample(const std::string& folder)
+{
+    Bytes body = textBytes("The first piece of RIPA.DAT: bytes 32 to 127 of the file, three blocks.\n");
+    body.resize(96, ' ');
+    append(body, patternBytes(160, 1998));
+    writeFileBytes(folder + "/RIPA.DAT", ripaFileBytes({"RIPA DAT", 3, {0x0001, 0x0004, 0x0009, 0x0009}, body, 32}));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -49,5 +58,6 @@ int main(int argc, char* argv[])
         return 1;
     }
     writeVoxaSample(argv[1]);
+    writeRipaSample(argv[1]);
     return 0;
 }

@@ -7,8 +7,6 @@
 #include "member_name.hpp"
 #include "member_time.hpp"
 
-#include <memory>
-
 namespace {
 
 // Shift_JIS texts of this program.
@@ -31,11 +29,6 @@ constexpr const char dataNotFound[] =
 constexpr const char unsafeName[] =
     "\x95\x73\x90\xb3\x82\xc8\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x82\xc5\x82\xb7\x2e\n";
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using InputFile = std::unique_ptr<std::FILE, FileCloser>;
-
 struct ArchivePaths {
     PathBuffer folder;    // the index path cut at its last dot
     PathBuffer dataFile;  // the folder name with ".VXA"
@@ -43,11 +36,10 @@ struct ArchivePaths {
 
 const char* checkArchivePaths(const char* argument, ArchivePaths& paths)
 {
-    const ArgumentCheck check = cutAtLastDot(argument, paths.folder);
-    if (check == ArgumentCheck::noDot)
-        return message::argumentWithoutDot;
+    if (const char* refusal = argumentRefusal(cutAtLastDot(argument, paths.folder)))
+        return refusal;
     paths.dataFile = paths.folder;
-    if (check == ArgumentCheck::tooLong || !appendToPath(paths.dataFile, ".VXA"))
+    if (!appendToPath(paths.dataFile, ".VXA"))
         return message::argumentTooLong;
     return nullptr;
 }

@@ -1,6 +1,7 @@
 // voxaunpack run as a user runs it: listing, member files, times, failures.
 #include "../fixture/fixture.hpp"
 #include "expected_text.hpp"
+#include "failure_cases.hpp"
 #include "run_program.hpp"
 
 #include <gtest/gtest.h>
@@ -120,15 +121,6 @@ TEST_F(Voxaunpack, LaterMemberOfTheSameNameOverwritesAndExistingFilesAreTruncate
     EXPECT_EQ(member("DUP/SAME.DAT"), expectedMember(data, 90, 5));
 }
 
-struct FailureCase {
-    const char* title;
-    std::vector<std::string> arguments;
-    std::function<void(TempFolder&)> prepare;
-    std::string out;
-    std::string err;
-    int status;
-};
-
 void writeGoodIndex(TempFolder& folder, const std::string& name)
 {
     writeFileBytes(folder / name, voxaIndexBytes({"VOXA", {{"A", ".BIN", 0, 0, 0, 4}}}));
@@ -176,20 +168,7 @@ TEST_F(Voxaunpack, ReportsEveryFailureWithItsMessageAndStatus)
         {"data path over the path buffer", {longName + ".I"}, nullptr, "", text::argumentTooLong, 1},
         {"longest data path that fits", {longName.substr(1) + ".I"}, nullptr, "", text::indexNotOpened, 1},
     };
-    for (const FailureCase& c : cases) {
-        SCOPED_TRACE(c.title);
-        TempFolder caseFolder;
-        if (c.prepare)
-            c.prepare(caseFolder);
-        const std::vector<std::string> before = folderEntries(caseFolder.path());
-
-        const RunResult result = runProgram(program, c.arguments, caseFolder.path());
-
-        EXPECT_EQ(result.out, c.out);
-        EXPECT_EQ(result.err, c.err);
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(folderEntries(caseFolder.path()), before) << "nothing may be created";
-    }
+    expectFailures(program, cases);
 }
 
 TEST_F(Voxaunpack, StandardOutputComesBeforeTheMessageInACombinedLog)

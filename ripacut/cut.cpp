@@ -1,0 +1,85 @@
+// ripacut's driver: checks the argument and the header, then writes each
+// piece of the block table into the output folder as 000, 001, ...
+#include "cut.hpp"
+
+#include "../common/extract.hpp"
+#include "cut_format.hpp"
+
+#include <cstdio>
+
+namespace {
+
+// Shift_JIS texts of this program.
+constexpr const char usage[] = "Usage: %s [RIPA.DAT type file]\n";
+// メモリの割り当てができません. (memory cannot be allocated)
+constexpr const char allocationFailed[] =
+    "\x83\x81\x83\x82\x83\x8a\x82\xcc\x8a\x84\x82\xe8\x93\x96\x82\xc4\x82\xaa\x82\xc5\x82\xab\x82\xdc"
+    "\x82\xb9\x82\xf1\x2e\n";
+// ファイルが開けません. (the file cannot be opened)
+constexpr const char inputNotOpened[] =
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x2e\n";
+// 未対応の形式です. (unsupported format)
+constexpr const char unsupportedFormat[] = "\x96\xa2\x91\xce\x89\x9e\x82\xcc\x8c\x60\x8e\xae\x82\xc5\x82\xb7\x2e\n";
+
+// Writes one piece into the current folder; returns its failure status,
+// or complete.
+int cutPiece(std::FILE* input, int index, const DecodedPiece& piece)
+{
+    PathBuffer name;
+    std::snprintf(name.data(), name.size(), "%03d", index);
+    printOut("cutting ... %-12s [%04x-%04x]\n", name.data(), static_cast<unsigned>(piece.startBlock),
+             static_cast<unsigned>(piece.endBlock));
+
+    MemberFile output;
+    switch (copyMember(input, piece.startByte, piece.length, name.data(), output)) {
+    case CopyResult::copied:
+        break;
+    case CopyResult::readFailed:
+        return fail(message::readFailed, status::writeError);
+    case CopyResult::notCreated:
+    case CopyResult::writeFailed:
+        return fail(message::writeFailed, status::writeError);
+    }
+    if (!closeMember(output))
+        return fail(message::writeFailed, status::writeError);
+    return status::complete;
+}
+
+}  // namespace
+
+int runRipacut(int argc, char* argv[])
+{
+    if (argc < 2)
+        return failUsage(usage, argc > 0 ? argv[0] : "ripacut");
+    PathBuffer folder;
+    if (const char* refusal = argumentRefusal(cutAtLastDot(argv[1], folder)))
+        return fail(refusal, status::inputError);
+
+    HeaderWindow window = allocateHeaderWindow();
+    if (!window.allocated())
+        return fail(allocationFailed, status::inputError);
+
+    InputFile input(openInputFile(argv[1]));
+    if (!input)
+        return fail(inputNotOpened, status::inputError);
+    fillHeaderWindow(window, input.get());
+    if (!checkCutHeader(*window.bytes))
+        return fail(unsupportedFormat, status::writeError);
+    const int count = decodePieceCount(*window.bytes);
+    if (!tableFitsWindow(*window.bytes, count))
+        return fail(unsupportedFormat, status::writeError);
+
+    enterOutputFolder(folder);
+    for (int i = 0; i < count; ++i) {
+        const DecodedPiece piece = decodePiece(*window.bytes, i);
+        if (endsTable(piece))
+            break;
+        const int result = cutPiece(input.get(), i, piece);
+        if (result != status::complete)
+            return result;
+    }
+    input.reset();
+    leaveOutputFolder();
+    printOut("Completed.\n");
+    return status::complete;
+}

@@ -1,0 +1,20 @@
+// A table of failing runs: each in a fresh folder, checking both streams,
+// the status, and that the run created nothing.
+#pragma once
+
+#include "run_program.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct FailureCase {
+    const char* title;
+    std::vector<std::string> arguments;
+    std::function<void(TempFolder&)> prepare;  // lays the inputs out
+    std::string out;
+    std::string err;
+    int status;
+};
+
+void expectFailures(const std::string& program, const std::vector<FailureCase>& cases);
