@@ -14,9 +14,8 @@ constexpr int readU16Le(const unsigned char* bytes)
 // from 0x80000000 up are negative, and callers compare them signed.
 constexpr std::int32_t readU32Le(const unsigned char* bytes)
 {
-    const std::uint32_t pattern = static_cast<std::uint32_t>(bytes[0])
-        | (static_cast<std::uint32_t>(bytes[1]) << 8)
-        | (static_cast<std::uint32_t>(bytes[2]) << 16)
-        | (static_cast<std::uint32_t>(bytes[3]) << 24);
+    const std::uint32_t pattern = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8)
+                                  | (static_cast<std::uint32_t>(bytes[2]) << 16)
+                                  | (static_cast<std::uint32_t>(bytes[3]) << 24);
     return static_cast<std::int32_t>(pattern);
 }

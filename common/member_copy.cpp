@@ -1,6 +1,8 @@
 // Block-buffered member files and the checked member copy.
 #include "member_copy.hpp"
 
+#include "console.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -52,8 +54,7 @@ bool MemberFile::close()
     return closed && !failed_;
 }
 
-CopyResult copyMember(std::FILE* source, std::int32_t offset, std::int32_t count, const char* name,
-                      MemberFile& output)
+CopyResult copyMember(std::FILE* source, std::int32_t offset, std::int32_t count, const char* name, MemberFile& output)
 {
     // An offset the stream cannot reach reads like one past the end: never
     // bytes from wherever the stream happened to stand.
@@ -88,4 +89,10 @@ CopyResult copyMember(std::FILE* source, std::int32_t offset, std::int32_t count
 bool closeMember(MemberFile& output)
 {
     return output.close();
+}
+
+int reportCopyFailure(CopyResult result)
+{
+    const bool readFailed = result == CopyResult::readFailed;
+    return fail(readFailed ? message::readFailed : message::writeFailed, status::writeError);
 }

@@ -52,8 +52,11 @@ enum class CopyResult {
 // at an offset the source cannot be positioned to, are written as 0xFF.
 // A count of zero or less leaves an empty file. The file stays open in
 // output for closeMember.
-CopyResult copyMember(std::FILE* source, std::int32_t offset, std::int32_t count, const char* name,
-                      MemberFile& output);
+CopyResult copyMember(std::FILE* source, std::int32_t offset, std::int32_t count, const char* name, MemberFile& output);
 
 // Closes the member's file; false when its last block or the close failed.
 bool closeMember(MemberFile& output);
+
+// Reports a copy that failed with its message and returns its exit status.
+// A file that cannot be created is reported as a write failure.
+int reportCopyFailure(CopyResult result);

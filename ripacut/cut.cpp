@@ -31,15 +31,9 @@ int cutPiece(std::FILE* input, int index, const DecodedPiece& piece)
              static_cast<unsigned>(piece.endBlock));
 
     MemberFile output;
-    switch (copyMember(input, piece.startByte, piece.length, name.data(), output)) {
-    case CopyResult::copied:
-        break;
-    case CopyResult::readFailed:
-        return fail(message::readFailed, status::writeError);
-    case CopyResult::notCreated:
-    case CopyResult::writeFailed:
-        return fail(message::writeFailed, status::writeError);
-    }
+    const CopyResult copy = copyMember(input, piece.startByte, piece.length, name.data(), output);
+    if (copy != CopyResult::copied)
+        return reportCopyFailure(copy);
     if (!closeMember(output))
         return fail(message::writeFailed, status::writeError);
     return status::complete;

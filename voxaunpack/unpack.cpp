@@ -67,15 +67,9 @@ int extractMember(std::FILE* data, const DecodedMember& member)
         return fail(unsafeName, status::writeError);
 
     MemberFile output;
-    switch (copyMember(data, member.offset, member.size, member.name.data(), output)) {
-    case CopyResult::copied:
-        break;
-    case CopyResult::readFailed:
-        return fail(message::readFailed, status::writeError);
-    case CopyResult::notCreated:
-    case CopyResult::writeFailed:
-        return fail(message::writeFailed, status::writeError);
-    }
+    const CopyResult copy = copyMember(data, member.offset, member.size, member.name.data(), output);
+    if (copy != CopyResult::copied)
+        return reportCopyFailure(copy);
     printOut("\n");
     if (!closeMember(output))
         return fail(message::writeFailed, status::writeError);

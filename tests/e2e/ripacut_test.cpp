@@ -50,8 +50,9 @@ protected:
             const long start = table[i] * 32L;
             const long length = table[i + 1] * 32L - start;
             names.push_back(pieceName(static_cast<int>(i)));
-            EXPECT_EQ(piece(outputFolder + "/" + names.back()),
-                      expectedMember(input, static_cast<std::size_t>(start), static_cast<std::size_t>(std::max(length, 0L))))
+            EXPECT_EQ(
+                piece(outputFolder + "/" + names.back()),
+                expectedMember(input, static_cast<std::size_t>(start), static_cast<std::size_t>(std::max(length, 0L))))
                 << names.back();
         }
         std::sort(names.begin(), names.end());
@@ -66,10 +67,9 @@ TEST_F(Ripacut, CutsTheTableIntoNumberedPieces)
 
     const RunResult result = run({"CUT.DAT", "ignored"});
 
-    EXPECT_EQ(result.out,
-              "cutting ... 000          [0001-0010]\n"
-              "cutting ... 001          [0010-0020]\n"
-              "Completed.\n");
+    EXPECT_EQ(result.out, "cutting ... 000          [0001-0010]\n"
+                          "cutting ... 001          [0010-0020]\n"
+                          "Completed.\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(folderEntries(folder / "CUT"), (std::vector<std::string>{"000", "001"}));
@@ -86,13 +86,12 @@ TEST_F(Ripacut, EmptyAndBackwardPiecesAndPiecesPastTheEnd)
 
     const RunResult result = run({"E.DAT"});
 
-    EXPECT_EQ(result.out,
-              "cutting ... 000          [0010-0008]\n"
-              "cutting ... 001          [0008-0008]\n"
-              "cutting ... 002          [0008-0020]\n"
-              "cutting ... 003          [0020-0028]\n"
-              "cutting ... 004          [0028-0030]\n"
-              "Completed.\n");
+    EXPECT_EQ(result.out, "cutting ... 000          [0010-0008]\n"
+                          "cutting ... 001          [0008-0008]\n"
+                          "cutting ... 002          [0008-0020]\n"
+                          "cutting ... 003          [0020-0028]\n"
+                          "cutting ... 004          [0028-0030]\n"
+                          "Completed.\n");
     EXPECT_EQ(result.status, 0);
     expectPieces("E", input, table, 5);
     EXPECT_EQ(piece("E/000").size(), 0u);
@@ -113,8 +112,10 @@ TEST_F(Ripacut, AZeroEndEntryOrTheInputsEndStopsTheTable)
         {"count 0", ripaFileBytes({"RIPA DAT", 0, {0x0001, 0x0002}, {}, 0}), "Completed.\n", {}},
         {"magic in 18 bytes", ripaFileBytes({"RIPA DAT", 3, {0x0001}, {}, 0}), "Completed.\n", {}},
         {"second entry 0", ripaFileBytes({"RIPA DAT", 3, {0x0001, 0x0000, 0x0005}, {}, 0}), "Completed.\n", {}},
-        {"count past the entries present", shortTable,
-         "cutting ... 000          [0001-0002]\ncutting ... 001          [0002-0005]\nCompleted.\n", {"000", "001"}},
+        {"count past the entries present",
+         shortTable,
+         "cutting ... 000          [0001-0002]\ncutting ... 001          [0002-0005]\nCompleted.\n",
+         {"000", "001"}},
         {"count 65,535 ended by a zero entry",
          ripaFileBytes({"RIPA DAT", 65535, {0x0001, 0x0002, 0x0003, 0x0004, 0x0000}, patternBytes(200, 3), 32}),
          "cutting ... 000          [0001-0002]\ncutting ... 001          [0002-0003]\n"
@@ -189,27 +190,55 @@ TEST_F(Ripacut, ReportsEveryFailureWithItsMessageAndStatus)
     // Entries 0 to 32,759 fill the window; none of them ends the table.
     const std::vector<std::uint16_t> fullTable(32760, 0x0001);
     const std::string longName(264, 'x');
-    expectFailures(program, {
-        {"no argument", {}, nullptr, "", "Usage: " + program + " [RIPA.DAT type file]\n", 1},
-        {"missing input", {"NONE.DAT"}, nullptr, "", text::inputNotOpened, 1},
-        {"input is a folder", {"DIR.DAT"}, [](TempFolder& f) { std::filesystem::create_directory(f / "DIR.DAT"); },
-         "", text::inputNotOpened, 1},
-        {"wrong magic", {"BAD.DAT"},
-         [](TempFolder& f) { writeFileBytes(f / "BAD.DAT", ripaFileBytes({"RIPA DAX", 1, {1, 2}, {}, 0})); }, "",
-         text::unsupportedCutFormat, 2},
-        {"empty input", {"E.DAT"}, [](TempFolder& f) { writeFileBytes(f / "E.DAT", {}); }, "",
-         text::unsupportedCutFormat, 2},
-        {"input of seven bytes", {"S.DAT"},
-         [](TempFolder& f) { writeFileBytes(f / "S.DAT", {'R', 'I', 'P', 'A', ' ', 'D', 'A'}); }, "",
-         text::unsupportedCutFormat, 2},
-        {"table past the window", {"W.DAT"},
-         [&](TempFolder& f) { writeFileBytes(f / "W.DAT", ripaFileBytes({"RIPA DAT", 32760, fullTable, {}, 0})); },
-         "", text::unsupportedCutFormat, 2},
-        {"argument without a dot", {"NODOT"}, [](TempFolder& f) { writeGoodCut(f, "NODOT"); }, "",
-         text::argumentWithoutDot, 1},
-        {"argument over the path buffer", {longName + ".D"}, nullptr, "", text::argumentTooLong, 1},
-        {"longest argument that fits", {longName.substr(3) + ".D"}, nullptr, "", text::inputNotOpened, 1},
-    });
+    expectFailures(
+        program, {
+                     {"no argument", {}, nullptr, "", "Usage: " + program + " [RIPA.DAT type file]\n", 1},
+                     {"missing input", {"NONE.DAT"}, nullptr, "", text::inputNotOpened, 1},
+                     {"input is a folder",
+                      {"DIR.DAT"},
+                      [](TempFolder& f) { std::filesystem::create_directory(f / "DIR.DAT"); },
+                      "",
+                      text::inputNotOpened,
+                      1},
+                     {"wrong magic",
+                      {"BAD.DAT"},
+                      [](TempFolder& f) {
+                          writeFileBytes(f / "BAD.DAT", ripaFileBytes({"RIPA DAX", 1, {1, 2}, {}, 0}));
+                      },
+                      "",
+                      text::unsupportedCutFormat,
+                      2},
+                     {"empty input",
+                      {"E.DAT"},
+                      [](TempFolder& f) { writeFileBytes(f / "E.DAT", {}); },
+                      "",
+                      text::unsupportedCutFormat,
+                      2},
+                     {"input of seven bytes",
+                      {"S.DAT"},
+                      [](TempFolder& f) {
+                          writeFileBytes(f / "S.DAT", {'R', 'I', 'P', 'A', ' ', 'D', 'A'});
+                      },
+                      "",
+                      text::unsupportedCutFormat,
+                      2},
+                     {"table past the window",
+                      {"W.DAT"},
+                      [&](TempFolder& f) {
+                          writeFileBytes(f / "W.DAT", ripaFileBytes({"RIPA DAT", 32760, fullTable, {}, 0}));
+                      },
+                      "",
+                      text::unsupportedCutFormat,
+                      2},
+                     {"argument without a dot",
+                      {"NODOT"},
+                      [](TempFolder& f) { writeGoodCut(f, "NODOT"); },
+                      "",
+                      text::argumentWithoutDot,
+                      1},
+                     {"argument over the path buffer", {longName + ".D"}, nullptr, "", text::argumentTooLong, 1},
+                     {"longest argument that fits", {longName.substr(3) + ".D"}, nullptr, "", text::inputNotOpened, 1},
+                 });
 }
 TEST_F(Ripacut, TheLargestCountTheWindowHolds)
 {
@@ -233,7 +262,8 @@ TEST_F(Ripacut, StandardOutputComesBeforeTheMessageInACombinedLog)
 
     const RunResult result = run({"C.DAT"}, combined);
 
-    EXPECT_EQ(result.out, "cutting ... 000          [0001-0002]\ncutting ... 001          [0002-0003]\n" + text::writeFailed);
+    EXPECT_EQ(result.out,
+              "cutting ... 000          [0001-0002]\ncutting ... 001          [0002-0003]\n" + text::writeFailed);
     EXPECT_EQ(result.status, 2);
 }
 
@@ -251,16 +281,7 @@ TEST_F(Ripacut, APieceFileThatCannotBeCreatedStopsTheRun)
     EXPECT_EQ(folderEntries(folder / "B"), (std::vector<std::string>{"000", "001"}));
 
     writeCut("R.DAT", file);
-    std::filesystem::create_directory(folder / "R");
-    writeFileBytes(folder / "R/000", {'o', 'l', 'd'});
-    std::filesystem::permissions(folder / "R/000", std::filesystem::perms::owner_read);
-    RunOptions asUser;
-    if (geteuid() == 0) {
-        // root writes read-only files; run as an ordinary user instead.
-        asUser.dropToUser = 65534;
-        std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
-        std::filesystem::permissions(folder / "R", std::filesystem::perms::all);
-    }
+    const RunOptions asUser = readOnlyFileIn(folder.path(), "R", "000", "old");
     const RunResult readOnly = run({"R.DAT"}, asUser);
     EXPECT_EQ(readOnly.out, "cutting ... 000          [0001-0002]\n");
     EXPECT_EQ(readOnly.err, text::writeFailed);
@@ -281,7 +302,8 @@ TEST_F(Ripacut, WriteErrorsUnderAFileSizeLimit)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         TempFolder caseFolder;
-        const std::vector<std::uint16_t> table = {0x0001, 0x0010, c.endBlock, static_cast<std::uint16_t>(c.endBlock + 1)};
+        const std::vector<std::uint16_t> table = {0x0001, 0x0010, c.endBlock,
+                                                  static_cast<std::uint16_t>(c.endBlock + 1)};
         const Bytes input = ripaFileBytes({"RIPA DAT", 3, table, patternBytes(20000, 8), 32});
         writeFileBytes(caseFolder / "W.DAT", input);
         RunOptions limited;
@@ -303,13 +325,14 @@ TEST_F(Ripacut, WriteErrorsUnderAFileSizeLimit)
 // A file system whose reads really fail past a given offset.
 class FailingMount {
 public:
-    FailingMount(const std::string& source, long goodBytes, const std::string& mountPoint) : mountPoint_(mountPoint)
+    FailingMount(const std::string& source, long goodBytes, const std::string& mountPoint)
+        : mountPoint_(mountPoint)
     {
         std::filesystem::create_directory(mountPoint);
         if (geteuid() != 0)
             return;
-        const std::string command = std::string(FAILFS_PROGRAM) + " " + source + " " + std::to_string(goodBytes) +
-                                    " " + mountPoint + " >/dev/null 2>&1";
+        const std::string command = std::string(FAILFS_PROGRAM) + " " + source + " " + std::to_string(goodBytes) + " "
+                                    + mountPoint + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         mounted_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }

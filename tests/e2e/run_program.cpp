@@ -35,8 +35,8 @@ std::string slurp(const std::string& path)
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    if (options.dropToUser && (setgroups(0, nullptr) != 0 || setgid(*options.dropToUser) != 0 ||
-                               setuid(*options.dropToUser) != 0))
+    if (options.dropToUser
+        && (setgroups(0, nullptr) != 0 || setgid(*options.dropToUser) != 0 || setuid(*options.dropToUser) != 0))
         _exit(127);
     for (const auto& [name, value] : options.environment)
         setenv(name.c_str(), value.c_str(), 1);
@@ -57,8 +57,8 @@ std::string slurp(const std::string& path)
 
 }  // namespace
 
-RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::string& folder, const RunOptions& options)
+RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+                     const RunOptions& options)
 {
     TempFolder capture;
     const std::string outPath = capture / "stdout";
@@ -92,8 +92,7 @@ TempFolder::~TempFolder()
 {
     std::error_code ignored;
     // Tests may leave read-only files and folders behind.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                 ignored);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
 }
 
@@ -105,4 +104,21 @@ std::vector<std::string> folderEntries(const std::string& folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+RunOptions readOnlyFileIn(const std::string& parent, const std::string& folder, const std::string& name,
+                          const std::string& bytes)
+{
+    namespace fs = std::filesystem;
+    const std::string inFolder = parent + "/" + folder;
+    fs::create_directories(inFolder);
+    std::ofstream(inFolder + "/" + name, std::ios::binary) << bytes;
+    fs::permissions(inFolder + "/" + name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    RunOptions options;
+    if (geteuid() == 0) {
+        options.dropToUser = 65534;
+        fs::permissions(parent, fs::perms::all);
+        fs::permissions(inFolder, fs::perms::all);
+    }
+    return options;
 }

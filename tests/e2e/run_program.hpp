@@ -9,19 +9,19 @@
 
 struct RunOptions {
     std::vector<std::pair<std::string, std::string>> environment;  // added or replaced
-    std::optional<long long> fileSizeLimit;  // RLIMIT_FSIZE, with SIGXFSZ ignored
-    bool combineOutput = false;              // stdout and stderr into one file
-    std::optional<unsigned> dropToUser;      // run under this user and group id
+    std::optional<long long> fileSizeLimit;                        // RLIMIT_FSIZE, with SIGXFSZ ignored
+    bool combineOutput = false;                                    // stdout and stderr into one file
+    std::optional<unsigned> dropToUser;                            // run under this user and group id
 };
 
 struct RunResult {
-    std::string out;       // standard output, or both streams when combined
+    std::string out;  // standard output, or both streams when combined
     std::string err;
-    int status = -1;       // exit status; 128 + signal when killed
+    int status = -1;  // exit status; 128 + signal when killed
 };
 
-RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::string& folder, const RunOptions& options = {});
+RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+                     const RunOptions& options = {});
 
 // A fresh empty folder, removed with everything in it at the end.
 class TempFolder {
@@ -37,6 +37,13 @@ public:
 private:
     std::string path_;
 };
+
+// Makes folder/name a read-only file holding bytes, and returns the
+// options under which a run cannot write it: as root, which writes
+// read-only files, the run drops to an ordinary user who may write folder
+// and its parent.
+RunOptions readOnlyFileIn(const std::string& parent, const std::string& folder, const std::string& name,
+                          const std::string& bytes);
 
 // Names in a folder, sorted; empty when it does not exist.
 std::vector<std::string> folderEntries(const std::string& folder);

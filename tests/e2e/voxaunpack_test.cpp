@@ -60,10 +60,9 @@ TEST_F(Voxaunpack, PrintsTheListingLineAndWritesTheMember)
 
     const RunResult result = run({"GAME.IDX"});
 
-    EXPECT_EQ(result.out,
-              "DATA TYPE:VOXA1.00  FILES:1\n"
-              "GAME.VXA\n"
-              "TITLE.BMP         3e8 2004/11/28 13:18:22 00001234\n");
+    EXPECT_EQ(result.out, "DATA TYPE:VOXA1.00  FILES:1\n"
+                          "GAME.VXA\n"
+                          "TITLE.BMP         3e8 2004/11/28 13:18:22 00001234\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(folderEntries(folder / "GAME"), std::vector<std::string>{"TITLE.BMP"});
@@ -74,28 +73,27 @@ TEST_F(Voxaunpack, ExtractsMembersInAnyOrderOverlappingAndPastTheDataEnd)
 {
     const Bytes data = patternBytes(12000, 2);
     const std::vector<VoxaMember> members = {
-        {"LATE", ".BIN", 0, 0x3021, 9000, 2500},          // out of order, multi-block
-        {"FIRST", ".BIN", 0, 0x3021, 0, 8193},            // one byte into a third block
-        {"OVERLAP", ".BIN", 0, 0x3021, 4000, 4096},       // overlaps both
-        {"TAIL", ".BIN", 0, 0x3021, 11990, 300},          // runs past the end: 0xFF tail
-        {"BEYOND", ".BIN", 0, 0x3021, 20000, 50},         // wholly past the end
-        {"EMPTY", "", 0, 0x3021, 5, 0},                   // size 0
-        {"ABCDEFGH", ".TXT", 0, 0x3021, 0, 65535},        // 12-character name, largest size
+        {"LATE", ".BIN", 0, 0x3021, 9000, 2500},     // out of order, multi-block
+        {"FIRST", ".BIN", 0, 0x3021, 0, 8193},       // one byte into a third block
+        {"OVERLAP", ".BIN", 0, 0x3021, 4000, 4096},  // overlaps both
+        {"TAIL", ".BIN", 0, 0x3021, 11990, 300},     // runs past the end: 0xFF tail
+        {"BEYOND", ".BIN", 0, 0x3021, 20000, 50},    // wholly past the end
+        {"EMPTY", "", 0, 0x3021, 5, 0},              // size 0
+        {"ABCDEFGH", ".TXT", 0, 0x3021, 0, 65535},   // 12-character name, largest size
     };
     writeArchive("MULTI", {"VOXA", members}, data);
 
     const RunResult result = run({"MULTI.IDX", "ignored"});
 
-    EXPECT_EQ(result.out,
-              "DATA TYPE:VOXA  FILES:7\n"
-              "MULTI.VXA\n"
-              "LATE.BIN          9c4 2004/01/01 00:00:00 00002328\n"
-              "FIRST.BIN        2001 2004/01/01 00:00:00 00000000\n"
-              "OVERLAP.BIN      1000 2004/01/01 00:00:00 00000fa0\n"
-              "TAIL.BIN          12c 2004/01/01 00:00:00 00002ed6\n"
-              "BEYOND.BIN         32 2004/01/01 00:00:00 00004e20\n"
-              "EMPTY               0 2004/01/01 00:00:00 00000005\n"
-              "ABCDEFGH.TXT     ffff 2004/01/01 00:00:00 00000000\n");
+    EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:7\n"
+                          "MULTI.VXA\n"
+                          "LATE.BIN          9c4 2004/01/01 00:00:00 00002328\n"
+                          "FIRST.BIN        2001 2004/01/01 00:00:00 00000000\n"
+                          "OVERLAP.BIN      1000 2004/01/01 00:00:00 00000fa0\n"
+                          "TAIL.BIN          12c 2004/01/01 00:00:00 00002ed6\n"
+                          "BEYOND.BIN         32 2004/01/01 00:00:00 00004e20\n"
+                          "EMPTY               0 2004/01/01 00:00:00 00000005\n"
+                          "ABCDEFGH.TXT     ffff 2004/01/01 00:00:00 00000000\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
     std::vector<std::string> names;
@@ -132,38 +130,74 @@ TEST_F(Voxaunpack, ReportsEveryFailureWithItsMessageAndStatus)
     const std::vector<FailureCase> cases = {
         {"no argument", {}, nullptr, "", "Usage: " + program + " file \n", 1},
         {"missing index", {"NONE.IDX"}, nullptr, "", text::indexNotOpened, 1},
-        {"index is a folder", {"DIR.IDX"}, [](TempFolder& f) { std::filesystem::create_directory(f / "DIR.IDX"); },
-         "", text::indexNotOpened, 1},
-        {"wrong magic", {"BAD.IDX"},
-         [](TempFolder& f) { writeFileBytes(f / "BAD.IDX", voxaIndexBytes({"VOXB", {}})); }, "",
-         text::unsupportedFormat, 1},
-        {"empty index", {"E.IDX"}, [](TempFolder& f) { writeFileBytes(f / "E.IDX", {}); }, "",
-         text::unsupportedFormat, 1},
-        {"index of three bytes", {"S.IDX"}, [](TempFolder& f) { writeFileBytes(f / "S.IDX", {'V', 'O', 'X'}); }, "",
-         text::unsupportedFormat, 1},
-        {"count 2048", {"C.IDX"},
+        {"index is a folder",
+         {"DIR.IDX"},
+         [](TempFolder& f) { std::filesystem::create_directory(f / "DIR.IDX"); },
+         "",
+         text::indexNotOpened,
+         1},
+        {"wrong magic",
+         {"BAD.IDX"},
+         [](TempFolder& f) {
+             writeFileBytes(f / "BAD.IDX", voxaIndexBytes({"VOXB", {}}));
+         },
+         "",
+         text::unsupportedFormat,
+         1},
+        {"empty index",
+         {"E.IDX"},
+         [](TempFolder& f) { writeFileBytes(f / "E.IDX", {}); },
+         "",
+         text::unsupportedFormat,
+         1},
+        {"index of three bytes",
+         {"S.IDX"},
+         [](TempFolder& f) {
+             writeFileBytes(f / "S.IDX", {'V', 'O', 'X'});
+         },
+         "",
+         text::unsupportedFormat,
+         1},
+        {"count 2048",
+         {"C.IDX"},
          [](TempFolder& f) {
              VoxaIndex index{"VOXA", {}, 2048};
              writeFileBytes(f / "C.IDX", voxaIndexBytes(index));
              writeFileBytes(f / "C.VXA", {});
          },
-         "", text::unsupportedFormat, 1},
-        {"count 2^31-1", {"C.IDX"},
+         "",
+         text::unsupportedFormat,
+         1},
+        {"count 2^31-1",
+         {"C.IDX"},
          [](TempFolder& f) {
              writeFileBytes(f / "C.IDX", voxaIndexBytes({"VOXA", {}, 0x7FFFFFFF}));
              writeFileBytes(f / "C.VXA", {});
          },
-         "", text::unsupportedFormat, 1},
-        {"missing data file", {"G.IDX"}, [](TempFolder& f) { writeGoodIndex(f, "G.IDX"); },
-         "DATA TYPE:VOXA  FILES:1\nG.VXA\n", text::dataNotFound, 1},
-        {"data file is a folder", {"G.IDX"},
+         "",
+         text::unsupportedFormat,
+         1},
+        {"missing data file",
+         {"G.IDX"},
+         [](TempFolder& f) { writeGoodIndex(f, "G.IDX"); },
+         "DATA TYPE:VOXA  FILES:1\nG.VXA\n",
+         text::dataNotFound,
+         1},
+        {"data file is a folder",
+         {"G.IDX"},
          [](TempFolder& f) {
              writeGoodIndex(f, "G.IDX");
              std::filesystem::create_directory(f / "G.VXA");
          },
-         "DATA TYPE:VOXA  FILES:1\nG.VXA\n", text::dataNotFound, 1},
-        {"argument without a dot", {"NODOT"}, [](TempFolder& f) { writeGoodIndex(f, "NODOT"); }, "",
-         text::argumentWithoutDot, 1},
+         "DATA TYPE:VOXA  FILES:1\nG.VXA\n",
+         text::dataNotFound,
+         1},
+        {"argument without a dot",
+         {"NODOT"},
+         [](TempFolder& f) { writeGoodIndex(f, "NODOT"); },
+         "",
+         text::argumentWithoutDot,
+         1},
         {"argument over the path buffer", {longName + ".IDXX"}, nullptr, "", text::argumentTooLong, 1},
         {"data path over the path buffer", {longName + ".I"}, nullptr, "", text::argumentTooLong, 1},
         {"longest data path that fits", {longName.substr(1) + ".I"}, nullptr, "", text::indexNotOpened, 1},
@@ -193,7 +227,8 @@ TEST_F(Voxaunpack, CountsOfZeroAndBelowMakeTheFolderAndWriteNothing)
 
         const RunResult result = runProgram(program, {"Z.IDX"}, caseFolder.path());
 
-        EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:" + std::to_string(static_cast<std::int32_t>(count)) + "\nZ.VXA\n");
+        EXPECT_EQ(result.out,
+                  "DATA TYPE:VOXA  FILES:" + std::to_string(static_cast<std::int32_t>(count)) + "\nZ.VXA\n");
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);
         EXPECT_TRUE(std::filesystem::is_directory(caseFolder / "Z"));
@@ -249,8 +284,8 @@ TEST_F(Voxaunpack, ADataTypeWithoutZeroByteIsPrintedToTheWindowsEnd)
     const RunResult result = run({"T.IDX"});
 
     const std::int32_t count = static_cast<std::int32_t>(0x81414141u);
-    EXPECT_EQ(result.out, "DATA TYPE:" + bytesText(Bytes(index.begin(), index.begin() + 65536)) +
-                              "  FILES:" + std::to_string(count) + "\nT.VXA\n");
+    EXPECT_EQ(result.out, "DATA TYPE:" + bytesText(Bytes(index.begin(), index.begin() + 65536))
+                              + "  FILES:" + std::to_string(count) + "\nT.VXA\n");
     EXPECT_EQ(result.status, 0);
 }
 
@@ -262,10 +297,9 @@ TEST_F(Voxaunpack, UnreachableOffsetsReadAsPastTheEnd)
     const RunResult result = run({"FAR.IDX"});
 
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out,
-              "DATA TYPE:VOXA  FILES:2\nFAR.VXA\n"
-              "FAR.BIN            64 1980/00/00 00:00:00 80000010\n"
-              "NEAR.BIN           10 1980/00/00 00:00:00 00000008\n");
+    EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:2\nFAR.VXA\n"
+                          "FAR.BIN            64 1980/00/00 00:00:00 80000010\n"
+                          "NEAR.BIN           10 1980/00/00 00:00:00 00000008\n");
     EXPECT_EQ(member("FAR/FAR.BIN"), Bytes(100, 0xFF));
     EXPECT_EQ(member("FAR/NEAR.BIN"), expectedMember(data, 8, 16));
 }
@@ -280,10 +314,9 @@ TEST_F(Voxaunpack, AReadErrorOnTheDataFileIsReported)
 
     const RunResult result = run({"MEM.IDX"});
 
-    EXPECT_EQ(result.out,
-              "DATA TYPE:VOXA  FILES:2\nMEM.VXA\n"
-              "OK.BIN              0 1980/00/00 00:00:00 00000000\n"
-              "BAD.BIN             a 1980/00/00 00:00:00 00000010");
+    EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:2\nMEM.VXA\n"
+                          "OK.BIN              0 1980/00/00 00:00:00 00000000\n"
+                          "BAD.BIN             a 1980/00/00 00:00:00 00000010");
     EXPECT_EQ(result.err, text::readFailed);
     EXPECT_EQ(result.status, 2);
 }
@@ -321,8 +354,8 @@ TEST_F(Voxaunpack, WriteErrorsUnderAFileSizeLimit)
         char line[80];
         std::snprintf(line, sizeof line, "%-12s %8x 1980/00/00 00:00:00 00000032", "BIG.BIN", c.size);
         EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:3\nW.VXA\n"
-                              "SMALL.BIN          64 1980/00/00 00:00:00 00000000\n" +
-                                  std::string(line) + (c.lineEnded ? "\n" : ""));
+                              "SMALL.BIN          64 1980/00/00 00:00:00 00000000\n"
+                                  + std::string(line) + (c.lineEnded ? "\n" : ""));
         EXPECT_EQ(result.err, text::writeFailed);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(folderEntries(caseFolder / "W"), (std::vector<std::string>{"BIG.BIN", "SMALL.BIN"}));
@@ -339,7 +372,8 @@ TEST_F(Voxaunpack, AWriteErrorOnAFullDisk)
     std::filesystem::create_directory(disk);
     if (geteuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=32k") != 0)
         GTEST_SKIP() << "mounting a small tmpfs needs root";
-    writeFileBytes(disk + "/FULL.IDX", voxaIndexBytes({"VOXA", {{"HUGE", ".BIN", 0, 0, 0, 65535}, {"NEXT", "", 0, 0, 0, 1}}}));
+    writeFileBytes(disk + "/FULL.IDX",
+                   voxaIndexBytes({"VOXA", {{"HUGE", ".BIN", 0, 0, 0, 65535}, {"NEXT", "", 0, 0, 0, 1}}}));
     writeFileBytes(disk + "/FULL.VXA", {});
 
     const RunResult result = runProgram(program, {"FULL.IDX"}, disk);
@@ -364,10 +398,9 @@ TEST_F(Voxaunpack, AMemberFileThatCannotBeCreatedStopsTheRun)
     writeFileBytes(folder / "E.IDX", voxaIndexBytes({"VOXA", {{"A", ".BIN", 0, 0, 0, 3}}, 2}));
     writeFileBytes(folder / "E.VXA", data);
     const RunResult empty = run({"E.IDX"});
-    EXPECT_EQ(empty.out,
-              "DATA TYPE:VOXA  FILES:2\nE.VXA\n"
-              "A.BIN               3 1980/00/00 00:00:00 00000000\n"
-              "                    0 1980/00/00 00:00:00 00000000");
+    EXPECT_EQ(empty.out, "DATA TYPE:VOXA  FILES:2\nE.VXA\n"
+                         "A.BIN               3 1980/00/00 00:00:00 00000000\n"
+                         "                    0 1980/00/00 00:00:00 00000000");
     EXPECT_EQ(empty.err, text::writeFailed);
     EXPECT_EQ(empty.status, 2);
     EXPECT_EQ(folderEntries(folder / "E"), std::vector<std::string>{"A.BIN"});
@@ -384,16 +417,7 @@ TEST_F(Voxaunpack, AMemberFileThatCannotBeCreatedStopsTheRun)
 TEST_F(Voxaunpack, AReadOnlyMemberFileStopsTheRun)
 {
     writeArchive("R", {"VOXA", {{"LOCKED", "", 0, 0, 0, 3}}}, patternBytes(3, 1));
-    std::filesystem::create_directory(folder / "R");
-    writeFileBytes(folder / "R/LOCKED", {'o', 'l', 'd'});
-    std::filesystem::permissions(folder / "R/LOCKED", std::filesystem::perms::owner_read);
-    RunOptions asUser;
-    if (geteuid() == 0) {
-        // root writes read-only files; run as an ordinary user instead.
-        asUser.dropToUser = 65534;
-        std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
-        std::filesystem::permissions(folder / "R", std::filesystem::perms::all);
-    }
+    const RunOptions asUser = readOnlyFileIn(folder.path(), "R", "LOCKED", "old");
 
     const RunResult result = run({"R.IDX"}, asUser);
 
@@ -410,8 +434,8 @@ TEST_F(Voxaunpack, NamesThatWouldLeaveTheFolderAreRefused)
         const char* extension;
     };
     const std::vector<Case> cases = {
-        {"..", ""}, {".", ""}, {"../EVIL", ".TXT"}, {"..\\EVIL", ".TXT"}, {"/tmp/EVI", "L"},
-        {"C:EVIL", ".TXT"}, {"A\\B", ""}, {"\x81/EVIL", ""},
+        {"..", ""},        {".", ""},          {"../EVIL", ".TXT"}, {"..\\EVIL", ".TXT"},
+        {"/tmp/EVI", "L"}, {"C:EVIL", ".TXT"}, {"A\\B", ""},        {"\x81/EVIL", ""},
     };
     const Bytes data = patternBytes(10, 2);
     for (const Case& c : cases) {
@@ -427,8 +451,8 @@ TEST_F(Voxaunpack, NamesThatWouldLeaveTheFolderAreRefused)
         char line[80];
         std::snprintf(line, sizeof line, "%-12s        3 1980/00/00 00:00:00 00000000",
                       (std::string(c.name) + c.extension).c_str());
-        EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:2\nH.VXA\nOK                  2 1980/00/00 00:00:00 00000000\n" +
-                                  std::string(line));
+        EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:2\nH.VXA\nOK                  2 1980/00/00 00:00:00 00000000\n"
+                                  + std::string(line));
         EXPECT_EQ(result.err, text::unsafeName);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(folderEntries(caseFolder.path()), std::vector<std::string>{"in"});
@@ -483,24 +507,28 @@ void expectMemberTimes(const char* zone, const std::vector<TimeCase>& cases)
 
 TEST_F(Voxaunpack, MemberTimesInUtc)
 {
-    expectMemberTimes("UTC0", {
-        {"the example date", dosTime(13, 18, 22), dosDate(2004, 11, 28), utcSeconds(2004, 11, 28, 13, 18, 22)},
-        {"date and time 0", 0, 0, utcSeconds(1979, 11, 30, 0, 0, 0)},
-        {"every time bit set", 0xFFFF, 0, utcSeconds(1979, 12, 1, 8, 4, 2)},
-        {"after 2038", dosTime(23, 59, 58), dosDate(2100, 12, 31), utcSeconds(2100, 12, 31, 23, 59, 58)},
-        {"the last MS-DOS year", dosTime(1, 2, 4), dosDate(2107, 6, 15), utcSeconds(2107, 6, 15, 1, 2, 4)},
-        {"month 13", 0, dosDate(2000, 13, 1), utcSeconds(2001, 1, 1, 0, 0, 0)},
-    });
+    expectMemberTimes(
+        "UTC0",
+        {
+            {"the example date", dosTime(13, 18, 22), dosDate(2004, 11, 28), utcSeconds(2004, 11, 28, 13, 18, 22)},
+            {"date and time 0", 0, 0, utcSeconds(1979, 11, 30, 0, 0, 0)},
+            {"every time bit set", 0xFFFF, 0, utcSeconds(1979, 12, 1, 8, 4, 2)},
+            {"after 2038", dosTime(23, 59, 58), dosDate(2100, 12, 31), utcSeconds(2100, 12, 31, 23, 59, 58)},
+            {"the last MS-DOS year", dosTime(1, 2, 4), dosDate(2107, 6, 15), utcSeconds(2107, 6, 15, 1, 2, 4)},
+            {"month 13", 0, dosDate(2000, 13, 1), utcSeconds(2001, 1, 1, 0, 0, 0)},
+        });
 }
 
 TEST_F(Voxaunpack, MemberTimesInAZoneWithDaylightSaving)
 {
     // Central European time, written out so no time-zone database is needed.
-    expectMemberTimes("CET-1CEST,M3.5.0,M10.5.0/3", {
-        {"winter", dosTime(13, 18, 22), dosDate(2004, 11, 28), utcSeconds(2004, 11, 28, 12, 18, 22)},
-        {"summer noon stays noon", dosTime(12, 0, 0), dosDate(2004, 7, 1), utcSeconds(2004, 7, 1, 10, 0, 0)},
-        {"summer after 2038", dosTime(12, 0, 0), dosDate(2040, 7, 1), utcSeconds(2040, 7, 1, 10, 0, 0)},
-    });
+    expectMemberTimes(
+        "CET-1CEST,M3.5.0,M10.5.0/3",
+        {
+            {"winter", dosTime(13, 18, 22), dosDate(2004, 11, 28), utcSeconds(2004, 11, 28, 12, 18, 22)},
+            {"summer noon stays noon", dosTime(12, 0, 0), dosDate(2004, 7, 1), utcSeconds(2004, 7, 1, 10, 0, 0)},
+            {"summer after 2038", dosTime(12, 0, 0), dosDate(2040, 7, 1), utcSeconds(2040, 7, 1, 10, 0, 0)},
+        });
 }
 
 }  // namespace

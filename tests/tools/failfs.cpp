@@ -18,8 +18,8 @@
 #include <fuse.h>
 
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +42,8 @@ struct State {
 };
 State g;
 
-int fs_getattr(const char *path, struct stat *st, struct fuse_file_info *) {
+int fs_getattr(const char* path, struct stat* st, struct fuse_file_info*)
+{
     std::memset(st, 0, sizeof *st);
     st->st_uid = getuid();
     st->st_gid = getgid();
@@ -62,46 +63,57 @@ int fs_getattr(const char *path, struct stat *st, struct fuse_file_info *) {
     return -ENOENT;
 }
 
-int fs_readdir(const char *path, void *buf, fuse_fill_dir_t fill, off_t,
-               struct fuse_file_info *, enum fuse_readdir_flags) {
-    if (std::strcmp(path, "/") != 0) return -ENOENT;
+int fs_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t, struct fuse_file_info*,
+               enum fuse_readdir_flags)
+{
+    if (std::strcmp(path, "/") != 0)
+        return -ENOENT;
     fill(buf, ".", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
     fill(buf, "..", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
     fill(buf, g.name.c_str() + 1, nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
     return 0;
 }
 
-int fs_open(const char *path, struct fuse_file_info *fi) {
-    if (g.name != path) return -ENOENT;
-    if ((fi->flags & O_ACCMODE) != O_RDONLY) return -EROFS;
-    fi->direct_io = 1;   // bypass page cache + readahead
+int fs_open(const char* path, struct fuse_file_info* fi)
+{
+    if (g.name != path)
+        return -ENOENT;
+    if ((fi->flags & O_ACCMODE) != O_RDONLY)
+        return -EROFS;
+    fi->direct_io = 1;  // bypass page cache + readahead
     fi->keep_cache = 0;
     return 0;
 }
 
-int fs_read(const char *path, char *buf, size_t size, off_t off,
-            struct fuse_file_info *) {
-    if (g.name != path) return -ENOENT;
-    if (off >= g.size || size == 0) return 0;  // EOF
+int fs_read(const char* path, char* buf, size_t size, off_t off, struct fuse_file_info*)
+{
+    if (g.name != path)
+        return -ENOENT;
+    if (off >= g.size || size == 0)
+        return 0;  // EOF
     off_t end = off + static_cast<off_t>(size);
-    if (end > g.size) end = g.size;
-    if (end > g.good) return -EIO;             // touches a "bad" byte
+    if (end > g.size)
+        end = g.size;
+    if (end > g.good)
+        return -EIO;  // touches a "bad" byte
     size_t want = static_cast<size_t>(end - off);
     size_t done = 0;
     while (done < want) {
-        ssize_t n = pread(g.fd, buf + done, want - done,
-                          off + static_cast<off_t>(done));
+        ssize_t n = pread(g.fd, buf + done, want - done, off + static_cast<off_t>(done));
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return -errno;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         done += static_cast<size_t>(n);
     }
     return static_cast<int>(done);
 }
 
-void *fs_init(struct fuse_conn_info *, struct fuse_config *cfg) {
+void* fs_init(struct fuse_conn_info*, struct fuse_config* cfg)
+{
     cfg->direct_io = 1;
     cfg->kernel_cache = 0;
     cfg->auto_cache = 0;
@@ -109,26 +121,29 @@ void *fs_init(struct fuse_conn_info *, struct fuse_config *cfg) {
     return nullptr;
 }
 
-int usage(const char *argv0) {
+int usage(const char* argv0)
+{
     std::fprintf(stderr, "usage: %s [-f] SOURCE_FILE GOOD_BYTES MOUNTPOINT\n", argv0);
     return kExitUsage;
 }
 
 }  // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char* argv[])
+{
     bool foreground = false;
     int ai = 1;
     if (ai < argc && std::strcmp(argv[ai], "-f") == 0) {
         foreground = true;
         ++ai;
     }
-    if (argc - ai != 3) return usage(argv[0]);
-    const char *src = argv[ai];
-    const char *good_s = argv[ai + 1];
-    const char *mnt_s = argv[ai + 2];
+    if (argc - ai != 3)
+        return usage(argv[0]);
+    const char* src = argv[ai];
+    const char* good_s = argv[ai + 1];
+    const char* mnt_s = argv[ai + 2];
 
-    char *endp = nullptr;
+    char* endp = nullptr;
     errno = 0;
     long long good = std::strtoll(good_s, &endp, 10);
     if (errno != 0 || endp == good_s || *endp != '\0' || good < 0) {
@@ -142,16 +157,18 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "failfs: %s: %s\n", src, std::strerror(errno));
         return kExitUsage;
     }
-    struct stat st {};
+    struct stat st { };
     if (fstat(g.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         std::fprintf(stderr, "failfs: %s: not a regular file\n", src);
         return kExitUsage;
     }
     g.size = st.st_size;
     std::string base = src;
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
     std::string::size_type slash = base.rfind('/');
-    if (slash != std::string::npos) base = base.substr(slash + 1);
+    if (slash != std::string::npos)
+        base = base.substr(slash + 1);
     g.name = "/" + base;
 
     // Absolute mountpoint: daemon mode chdirs to "/" before unmounting.
@@ -160,7 +177,7 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "failfs: %s: %s\n", mnt_s, std::strerror(errno));
         return kExitUsage;
     }
-    struct stat mst {};
+    struct stat mst { };
     if (stat(mnt, &mst) != 0 || !S_ISDIR(mst.st_mode)) {
         std::fprintf(stderr, "failfs: %s: not a directory\n", mnt);
         return kExitUsage;
@@ -172,7 +189,8 @@ int main(int argc, char *argv[]) {
         return kExitNoFuse;
     }
 
-    static struct fuse_operations ops {};
+    static struct fuse_operations ops {
+    };
     ops.getattr = fs_getattr;
     ops.readdir = fs_readdir;
     ops.open = fs_open;
@@ -183,10 +201,10 @@ int main(int argc, char *argv[]) {
     char a0[] = "failfs";
     char a1[] = "-o";
     char a2[] = "ro,fsname=failfs,subtype=failfs,default_permissions";
-    char *fargv[] = {a0, a1, a2, nullptr};
+    char* fargv[] = {a0, a1, a2, nullptr};
     struct fuse_args args = FUSE_ARGS_INIT(3, fargv);
 
-    struct fuse *f = fuse_new(&args, &ops, sizeof ops, nullptr);
+    struct fuse* f = fuse_new(&args, &ops, sizeof ops, nullptr);
     if (f == nullptr) {
         std::fprintf(stderr, "failfs: fuse_new failed\n");
         return kExitNoFuse;
@@ -196,7 +214,7 @@ int main(int argc, char *argv[]) {
         fuse_destroy(f);
         return kExitNoFuse;
     }
-    struct fuse_session *se = fuse_get_session(f);
+    struct fuse_session* se = fuse_get_session(f);
     if (fuse_set_signal_handlers(se) != 0) {
         fuse_unmount(f);
         fuse_destroy(f);

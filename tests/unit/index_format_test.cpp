@@ -29,14 +29,10 @@ TEST(IndexFormat, NamesEndEachPartAtItsFirstSpace)
     const struct {
         std::string name, extension, decoded;
     } cases[] = {
-        {"TITLE", ".BMP", "TITLE.BMP"},
-        {"", ".DAT", ".DAT"},
-        {"ABCDEFGH", ".TXT", "ABCDEFGH.TXT"},
-        {"README", "", "README"},
-        {"AB CD", ".TXT", "AB.TXT"},
-        {"NOTE", ".TX", "NOTE.TX"},
-        {std::string("NU\0L", 4), ".X", "NU"},
-        {"\x83\x65\x83\x58", ".BIN", "\x83\x65\x83\x58.BIN"},
+        {"TITLE", ".BMP", "TITLE.BMP"},        {"", ".DAT", ".DAT"},
+        {"ABCDEFGH", ".TXT", "ABCDEFGH.TXT"},  {"README", "", "README"},
+        {"AB CD", ".TXT", "AB.TXT"},           {"NOTE", ".TX", "NOTE.TX"},
+        {std::string("NU\0L", 4), ".X", "NU"}, {"\x83\x65\x83\x58", ".BIN", "\x83\x65\x83\x58.BIN"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(decodedName(c.name, c.extension), c.decoded) << c.decoded;
@@ -84,9 +80,9 @@ TEST(IndexFormat, HeaderCheckTakesTheMagicAndCountsTheWindowHolds)
         std::int64_t count;
         bool accepted;
     } cases[] = {
-        {"VOXA", 0, true},         {"VOXA", 2047, true},      {"VOXA", 2048, false},
+        {"VOXA", 0, true},           {"VOXA", 2047, true},       {"VOXA", 2048, false},
         {"VOXA", 0x7FFFFFFF, false}, {"VOXA", 0xFFFFFFFF, true}, {"VOXA", 0x80000000, true},
-        {"VOXB", 1, false},        {"voxa", 1, false},        {"VOXAEXTRA", 1, true},
+        {"VOXB", 1, false},          {"voxa", 1, false},         {"VOXAEXTRA", 1, true},
     };
     for (const auto& c : cases) {
         auto window = windowOf(voxaIndexBytes({c.dataType, {}, c.count}));

@@ -11,7 +11,10 @@ namespace {
 
 struct Source {
     std::FILE* file;
-    explicit Source(const std::string& path) : file(std::fopen(path.c_str(), "rb")) {}
+    explicit Source(const std::string& path)
+        : file(std::fopen(path.c_str(), "rb"))
+    {
+    }
     ~Source() { std::fclose(file); }
 };
 
@@ -26,8 +29,8 @@ TEST(MemberCopy, CopiesExactRangesAndFillsPastTheEndWithFF)
     const struct {
         std::int32_t offset, count;
     } cases[] = {
-        {0, 0},       {0, 1},        {1, 4095},   {7, 4096},    {9, 4097},  {0, 8193},
-        {9990, 100},  {10000, 5},    {20000, 4100}, {-1, 10},   {3, -5},    {0, 10000},
+        {0, 0},      {0, 1},     {1, 4095},     {7, 4096}, {9, 4097}, {0, 8193},
+        {9990, 100}, {10000, 5}, {20000, 4100}, {-1, 10},  {3, -5},   {0, 10000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset << "+" << c.count);
@@ -37,8 +40,9 @@ TEST(MemberCopy, CopiesExactRangesAndFillsPastTheEndWithFF)
             ASSERT_EQ(copyMember(source.file, c.offset, c.count, name.c_str(), output), CopyResult::copied);
             ASSERT_TRUE(closeMember(output));
         }
-        const Bytes expected = c.offset < 0 ? Bytes(c.count, 0xFF)
-                                            : expectedMember(data, c.offset, static_cast<std::size_t>(std::max(c.count, 0)));
+        const Bytes expected = c.offset < 0
+                                   ? Bytes(c.count, 0xFF)
+                                   : expectedMember(data, c.offset, static_cast<std::size_t>(std::max(c.count, 0)));
         EXPECT_EQ(readFileBytes(name), expected);
     }
 }

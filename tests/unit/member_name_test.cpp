@@ -5,16 +5,17 @@
 
 TEST(MemberName, RefusesParentReferencesSeparatorsAndDrives)
 {
-    for (const char* name : {".", "..", "../X", "a/b", "/abs", "..\\X", "a\\b", "C:X", "C:", "x:",
-                             "\x81/X", "\xFC:", "A\x95"  "\\\\"}) {
+    for (const char* name : {".", "..", "../X", "a/b", "/abs", "..\\X", "a\\b", "C:X", "C:", "x:", "\x81/X", "\xFC:",
+                             "A\x95"
+                             "\\\\"}) {
         EXPECT_FALSE(isSafeMemberName(name)) << name;
     }
 }
 
 TEST(MemberName, AcceptsPlainNamesAndShiftJisTrailBytes)
 {
-    for (const char* name : {"TITLE.BMP", ".DAT", "...", ".A", "A..B", "\x95\x5C.TXT", "\x83\x5C\x83\x5C",
-                             "\x95\x5C", "\x81\x7C", "\x81\\", "", "A B"}) {
+    for (const char* name : {"TITLE.BMP", ".DAT", "...", ".A", "A..B", "\x95\x5C.TXT", "\x83\x5C\x83\x5C", "\x95\x5C",
+                             "\x81\x7C", "\x81\\", "", "A B"}) {
         EXPECT_TRUE(isSafeMemberName(name)) << name;
     }
 }

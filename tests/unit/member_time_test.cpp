@@ -44,7 +44,7 @@ TEST_F(MemberTime, FillsTheCalendarUnnormalisedAndLetsTheZoneDecideDaylightSavin
 
 TEST_F(MemberTime, NormalisesOutOfRangeFieldsAndReachesPast2038)
 {
-    EXPECT_EQ(memberTimeValue(memberAt(1980, 0, 0, 0, 0, 0)), 312768000);          // 1979-11-30
+    EXPECT_EQ(memberTimeValue(memberAt(1980, 0, 0, 0, 0, 0)), 312768000);  // 1979-11-30
     EXPECT_EQ(memberTimeValue(memberAt(1980, 0, 0, 31, 63, 62)), 312768000 + 86400 + 8 * 3600 + 4 * 60 + 2);
     EXPECT_EQ(memberTimeValue(memberAt(2004, 11, 28, 13, 18, 22)), 1101647902);
     EXPECT_EQ(memberTimeValue(memberAt(2107, 12, 31, 23, 59, 58)), 4354819198LL);

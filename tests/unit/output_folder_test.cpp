@@ -11,9 +11,11 @@ TEST(OutputFolder, IsTheArgumentCutAtItsLastDot)
         std::string argument;
         std::string folder;
     } cases[] = {
-        {"GAME.IDX", "GAME"},         {"disk.a/name.idx", "disk.a/name"}, {"disk.a\\name", "disk"},
-        {"../name", "."},             {"./name", ""},                    {".name", ""},
-        {"a.b.c", "a.b"},             {"/abs/path.x", "/abs/path"},      {"X.VXA", "X"},
+        {"GAME.IDX", "GAME"},     {"disk.a/name.idx", "disk.a/name"},
+        {"disk.a\\name", "disk"}, {"../name", "."},
+        {"./name", ""},           {".name", ""},
+        {"a.b.c", "a.b"},         {"/abs/path.x", "/abs/path"},
+        {"X.VXA", "X"},
     };
     for (const auto& c : cases) {
         PathBuffer folder;
