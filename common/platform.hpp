@@ -28,3 +28,7 @@ TimeValue localTimeToValue(std::tm& calendar);
 // Sets the last-access and last-modification times of an existing file,
 // both in one operation. The result is not needed by the callers.
 void setFileTimes(const char* path, TimeValue time);
+
+// True where the system reserves name for a device (CON, NUL, COM1, ...
+// on Windows), so writing it would not create a file in the folder.
+bool isReservedDeviceName(const char* name);

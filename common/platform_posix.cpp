@@ -43,3 +43,9 @@ void setFileTimes(const char* path, TimeValue time)
     times[1] = times[0];
     (void)utimensat(AT_FDCWD, path, times, 0);
 }
+
+bool isReservedDeviceName(const char*)
+{
+    // Every name is a plain file name here.
+    return false;
+}

@@ -1,6 +1,8 @@
 // Member names that could reach outside the output folder.
 #include "member_name.hpp"
 
+#include "../common/platform.hpp"
+
 #include <cstring>
 
 namespace {
@@ -38,5 +40,5 @@ bool isSafeMemberName(const char* name)
         if (isSeparator(bytes[i]))
             return false;
     }
-    return true;
+    return !isReservedDeviceName(name);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 // False for "." and "..", and for names holding '/', ':' or a '\' that is
-// not the trail byte of a Shift_JIS double-byte character. The same on
-// every platform, so one archive gives one result everywhere.
+// not the trail byte of a Shift_JIS double-byte character: the same on
+// every platform, so one archive gives one result everywhere. False as
+// well for names the platform reserves for devices.
 bool isSafeMemberName(const char* name);

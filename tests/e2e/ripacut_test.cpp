@@ -1,5 +1,6 @@
 // ripacut run as a user runs it: progress lines, piece files, failures.
 #include "../fixture/fixture.hpp"
+#include "build_under_test.hpp"
 #include "expected_text.hpp"
 #include "failure_cases.hpp"
 #include "run_program.hpp"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const std::string program = RIPACUT_PROGRAM;
+const std::string program = programUnderTest("ripacut", RIPACUT_PROGRAM);
 
 std::string pieceName(int index)
 {
@@ -191,57 +192,59 @@ TEST_F(Ripacut, ReportsEveryFailureWithItsMessageAndStatus)
     const std::vector<std::uint16_t> fullTable(32760, 0x0001);
     const std::string longName(264, 'x');
     expectFailures(
-        program, {
-                     {"no argument", {}, nullptr, "", "Usage: " + program + " [RIPA.DAT type file]\n", 1},
-                     {"missing input", {"NONE.DAT"}, nullptr, "", text::inputNotOpened, 1},
-                     {"input is a folder",
-                      {"DIR.DAT"},
-                      [](TempFolder& f) { std::filesystem::create_directory(f / "DIR.DAT"); },
-                      "",
-                      text::inputNotOpened,
-                      1},
-                     {"wrong magic",
-                      {"BAD.DAT"},
-                      [](TempFolder& f) {
-                          writeFileBytes(f / "BAD.DAT", ripaFileBytes({"RIPA DAX", 1, {1, 2}, {}, 0}));
-                      },
-                      "",
-                      text::unsupportedCutFormat,
-                      2},
-                     {"empty input",
-                      {"E.DAT"},
-                      [](TempFolder& f) { writeFileBytes(f / "E.DAT", {}); },
-                      "",
-                      text::unsupportedCutFormat,
-                      2},
-                     {"input of seven bytes",
-                      {"S.DAT"},
-                      [](TempFolder& f) {
-                          writeFileBytes(f / "S.DAT", {'R', 'I', 'P', 'A', ' ', 'D', 'A'});
-                      },
-                      "",
-                      text::unsupportedCutFormat,
-                      2},
-                     {"table past the window",
-                      {"W.DAT"},
-                      [&](TempFolder& f) {
-                          writeFileBytes(f / "W.DAT", ripaFileBytes({"RIPA DAT", 32760, fullTable, {}, 0}));
-                      },
-                      "",
-                      text::unsupportedCutFormat,
-                      2},
-                     {"argument without a dot",
-                      {"NODOT"},
-                      [](TempFolder& f) { writeGoodCut(f, "NODOT"); },
-                      "",
-                      text::argumentWithoutDot,
-                      1},
-                     {"argument over the path buffer", {longName + ".D"}, nullptr, "", text::argumentTooLong, 1},
-                     {"longest argument that fits", {longName.substr(3) + ".D"}, nullptr, "", text::inputNotOpened, 1},
-                 });
+        program,
+        {
+            {"no argument", {}, nullptr, "", "Usage: " + invocationName(program) + " [RIPA.DAT type file]\n", 1},
+            {"missing input", {"NONE.DAT"}, nullptr, "", text::inputNotOpened, 1},
+            {"input is a folder",
+             {"DIR.DAT"},
+             [](TempFolder& f) { std::filesystem::create_directory(f / "DIR.DAT"); },
+             "",
+             text::inputNotOpened,
+             1},
+            {"wrong magic",
+             {"BAD.DAT"},
+             [](TempFolder& f) {
+                 writeFileBytes(f / "BAD.DAT", ripaFileBytes({"RIPA DAX", 1, {1, 2}, {}, 0}));
+             },
+             "",
+             text::unsupportedCutFormat,
+             2},
+            {"empty input",
+             {"E.DAT"},
+             [](TempFolder& f) { writeFileBytes(f / "E.DAT", {}); },
+             "",
+             text::unsupportedCutFormat,
+             2},
+            {"input of seven bytes",
+             {"S.DAT"},
+             [](TempFolder& f) {
+                 writeFileBytes(f / "S.DAT", {'R', 'I', 'P', 'A', ' ', 'D', 'A'});
+             },
+             "",
+             text::unsupportedCutFormat,
+             2},
+            {"table past the window",
+             {"W.DAT"},
+             [&](TempFolder& f) {
+                 writeFileBytes(f / "W.DAT", ripaFileBytes({"RIPA DAT", 32760, fullTable, {}, 0}));
+             },
+             "",
+             text::unsupportedCutFormat,
+             2},
+            {"argument without a dot",
+             {"NODOT"},
+             [](TempFolder& f) { writeGoodCut(f, "NODOT"); },
+             "",
+             text::argumentWithoutDot,
+             1},
+            {"argument over the path buffer", {longName + ".D"}, nullptr, "", text::argumentTooLong, 1},
+            {"longest argument that fits", {longName.substr(3) + ".D"}, nullptr, "", text::inputNotOpened, 1},
+        });
 }
 TEST_F(Ripacut, TheLargestCountTheWindowHolds)
 {
+    SKIP_ON_WINDOWS_BUILD("each new file scans the whole folder, so 32,759 pieces take minutes");
     const std::vector<std::uint16_t> fullTable(32760, 0x0001);
     writeCut("FULL.DAT", {"RIPA DAT", 32759, fullTable, {}, 0});
 
@@ -269,8 +272,7 @@ TEST_F(Ripacut, StandardOutputComesBeforeTheMessageInACombinedLog)
 
 TEST_F(Ripacut, APieceFileThatCannotBeCreatedStopsTheRun)
 {
-    const RipaFile file{"RIPA DAT", 3, {0x0001, 0x0002, 0x0003, 0x0004}, patternBytes(96, 1), 32};
-    const Bytes input = writeCut("B.DAT", file);
+    writeCut("B.DAT", {"RIPA DAT", 3, {0x0001, 0x0002, 0x0003, 0x0004}, patternBytes(96, 1), 32});
     std::filesystem::create_directories(folder / "B/001");
 
     const RunResult blocked = run({"B.DAT"});
@@ -279,10 +281,16 @@ TEST_F(Ripacut, APieceFileThatCannotBeCreatedStopsTheRun)
     EXPECT_EQ(blocked.err, text::writeFailed);
     EXPECT_EQ(blocked.status, 2);
     EXPECT_EQ(folderEntries(folder / "B"), (std::vector<std::string>{"000", "001"}));
+}
 
-    writeCut("R.DAT", file);
+TEST_F(Ripacut, AReadOnlyPieceFileStopsTheRun)
+{
+    SKIP_WHERE_READ_ONLY_FILES_ARE_WRITABLE();
+    writeCut("R.DAT", {"RIPA DAT", 3, {0x0001, 0x0002, 0x0003, 0x0004}, patternBytes(96, 1), 32});
     const RunOptions asUser = readOnlyFileIn(folder.path(), "R", "000", "old");
+
     const RunResult readOnly = run({"R.DAT"}, asUser);
+
     EXPECT_EQ(readOnly.out, "cutting ... 000          [0001-0002]\n");
     EXPECT_EQ(readOnly.err, text::writeFailed);
     EXPECT_EQ(readOnly.status, 2);

@@ -1,6 +1,8 @@
 // Process spawning and temporary folders for the end-to-end tests.
 #include "run_program.hpp"
 
+#include "build_under_test.hpp"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -21,6 +23,30 @@ std::string slurp(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool isWindowsProgram(const std::string& program)
+{
+    return program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
+}
+
+const char* wine()
+{
+    const char* wine = std::getenv("EXTRACT_TEST_WINE");
+    return wine && *wine ? wine : "wine";
+}
+
+std::string fromWindowsLineEnds(const std::string& raw)
+{
+    std::string text;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
+            continue;
+        if (raw[i] == '\n' && (i == 0 || raw[i - 1] != '\r'))
+            text += "<bare LF>";
+        text += raw[i];
+    }
+    return text;
 }
 
 [[noreturn]] void runChild(const std::string& program, const std::vector<std::string>& arguments,
@@ -47,11 +73,13 @@ std::string slurp(const std::string& path)
         setrlimit(RLIMIT_FSIZE, &fileSize);
     }
     std::vector<char*> argv;
+    if (isWindowsProgram(program))
+        argv.push_back(const_cast<char*>(wine()));
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
 }
 
@@ -73,9 +101,12 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         throw std::runtime_error("waitpid failed");
     RunResult result;
     result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
-    result.out = slurp(outPath);
+    result.rawOut = slurp(outPath);
     if (!options.combineOutput)
-        result.err = slurp(errPath);
+        result.rawErr = slurp(errPath);
+    const bool windows = isWindowsProgram(program);
+    result.out = windows ? fromWindowsLineEnds(result.rawOut) : result.rawOut;
+    result.err = windows ? fromWindowsLineEnds(result.rawErr) : result.rawErr;
     return result;
 }
 
@@ -115,7 +146,9 @@ RunOptions readOnlyFileIn(const std::string& parent, const std::string& folder, 
     std::ofstream(inFolder + "/" + name, std::ios::binary) << bytes;
     fs::permissions(inFolder + "/" + name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     RunOptions options;
-    if (geteuid() == 0) {
+    // Wine refuses to write read-only files even for root, and runs only
+    // as the owner of its prefix.
+    if (geteuid() == 0 && !testingWindowsBuild()) {
         options.dropToUser = 65534;
         fs::permissions(parent, fs::perms::all);
         fs::permissions(inFolder, fs::perms::all);

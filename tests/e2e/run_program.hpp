@@ -17,9 +17,15 @@ struct RunOptions {
 struct RunResult {
     std::string out;  // standard output, or both streams when combined
     std::string err;
-    int status = -1;  // exit status; 128 + signal when killed
+    int status = -1;     // exit status; 128 + signal when killed
+    std::string rawOut;  // the bytes as written, before line ends are read
+    std::string rawErr;
 };
 
+// Runs program (a Windows .exe under Wine) in folder. A Windows program's
+// CR LF line ends are read back as "\n" in out and err, so the same
+// expectations hold for both builds; a bare LF from it shows as
+// "<bare LF>", so that such output never passes.
 RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
                      const RunOptions& options = {});
 

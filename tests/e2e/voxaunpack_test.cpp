@@ -1,5 +1,6 @@
 // voxaunpack run as a user runs it: listing, member files, times, failures.
 #include "../fixture/fixture.hpp"
+#include "build_under_test.hpp"
 #include "expected_text.hpp"
 #include "failure_cases.hpp"
 #include "run_program.hpp"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const std::string program = VOXAUNPACK_PROGRAM;
+const std::string program = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
 
 // Seconds since the epoch of a UTC calendar date, computed independently of
 // the C library (days from civil, proleptic Gregorian).
@@ -128,7 +129,7 @@ TEST_F(Voxaunpack, ReportsEveryFailureWithItsMessageAndStatus)
 {
     const std::string longName(260, 'x');
     const std::vector<FailureCase> cases = {
-        {"no argument", {}, nullptr, "", "Usage: " + program + " file \n", 1},
+        {"no argument", {}, nullptr, "", "Usage: " + invocationName(program) + " file \n", 1},
         {"missing index", {"NONE.IDX"}, nullptr, "", text::indexNotOpened, 1},
         {"index is a folder",
          {"DIR.IDX"},
@@ -416,6 +417,7 @@ TEST_F(Voxaunpack, AMemberFileThatCannotBeCreatedStopsTheRun)
 
 TEST_F(Voxaunpack, AReadOnlyMemberFileStopsTheRun)
 {
+    SKIP_WHERE_READ_ONLY_FILES_ARE_WRITABLE();
     writeArchive("R", {"VOXA", {{"LOCKED", "", 0, 0, 0, 3}}}, patternBytes(3, 1));
     const RunOptions asUser = readOnlyFileIn(folder.path(), "R", "LOCKED", "old");
 
@@ -461,6 +463,55 @@ TEST_F(Voxaunpack, NamesThatWouldLeaveTheFolderAreRefused)
     }
 }
 
+TEST_F(Voxaunpack, DeviceNamesAreRefusedOnWindowsAndWrittenAsFilesElsewhere)
+{
+    struct Case {
+        const char* name;
+        const char* extension;
+        bool device;  // on Windows
+    };
+    // 0xB9 is ¹ in the Western code page, but a katakana in Japanese
+    // Windows' code page, so COM\xB9 is a plain name there.
+    const std::vector<Case> cases = {
+        {"CON", "", true},      {"con", ".txt", true},  {"PRN", "", true},      {"Aux", ".DAT", true},
+        {"NUL", "", true},      {"COM1", "", true},     {"com0", ".X", true},   {"LPT9", "", true},
+        {"CONIN$", "", true},   {"conout$", "", true},  {"CONSOLE", "", false}, {"COM10", "", false},
+        {"LPT", ".TXT", false}, {"COM\xB9", "", false},
+    };
+    const Bytes data = patternBytes(10, 4);
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.name) + c.extension;
+        SCOPED_TRACE(name);
+        TempFolder caseFolder;
+        writeFileBytes(caseFolder / "D.IDX",
+                       voxaIndexBytes({"VOXA", {{"OK", "", 0, 0, 0, 2}, {c.name, c.extension, 0, 0, 4, 3}}}));
+        writeFileBytes(caseFolder / "D.VXA", data);
+
+        const RunResult result = runProgram(program, {"D.IDX"}, caseFolder.path());
+
+        char line[80];
+        std::snprintf(line, sizeof line, "%-12s        3 1980/00/00 00:00:00 00000004", name.c_str());
+        const std::string listing =
+            "DATA TYPE:VOXA  FILES:2\nD.VXA\nOK                  2 1980/00/00 00:00:00 00000000\n" + std::string(line);
+        if (c.device && testingWindowsBuild()) {
+            EXPECT_EQ(result.out, listing);
+            EXPECT_EQ(result.err, text::unsafeName);
+            EXPECT_EQ(result.status, 2);
+            EXPECT_EQ(folderEntries(caseFolder / "D"), std::vector<std::string>{"OK"});
+        } else {
+            EXPECT_EQ(result.out, listing + "\n");
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(result.status, 0);
+            const std::string written = hostFileName(name);
+            std::vector<std::string> entries = {"OK", written};
+            std::sort(entries.begin(), entries.end());
+            EXPECT_EQ(folderEntries(caseFolder / "D"), entries);
+            EXPECT_EQ(readFileBytes(caseFolder / ("D/" + written)), expectedMember(data, 4, 3));
+        }
+        EXPECT_EQ(folderEntries(caseFolder.path()), (std::vector<std::string>{"D", "D.IDX", "D.VXA"}));
+    }
+}
+
 TEST_F(Voxaunpack, AShiftJisNameWithABackslashTrailByteIsWritten)
 {
     const Bytes data = patternBytes(6, 3);
@@ -471,8 +522,9 @@ TEST_F(Voxaunpack, AShiftJisNameWithABackslashTrailByteIsWritten)
 
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(folderEntries(folder / "J"), std::vector<std::string>{"\x95\x5C.TXT"});
-    EXPECT_EQ(member("J/\x95\x5C.TXT"), data);
+    const std::string name = hostFileName("\x95\x5C.TXT");
+    EXPECT_EQ(folderEntries(folder / "J"), std::vector<std::string>{name});
+    EXPECT_EQ(member("J/" + name), data);
 }
 
 struct TimeCase {

@@ -1,0 +1,38 @@
+// Which build the end-to-end tests run: the native one, or the Windows one
+// under Wine when EXTRACT_TEST_WINDOWS_BUILD names the folder of its .exe
+// files.
+#pragma once
+
+#include <string>
+
+bool testingWindowsBuild();
+
+// The program to run: nativePath, or name.exe of the Windows build.
+std::string programUnderTest(const std::string& name, const std::string& nativePath);
+
+// The name under which a file the program created with the Shift_JIS name
+// systemName shows on this side: the same bytes natively, the name in
+// UTF-8 under Wine, which maps the Japanese code page to Unicode names.
+std::string hostFileName(const std::string& systemName);
+
+// The name a program receives as its invocation name when started as
+// program: Wine hands a Windows program its path on drive Z:.
+std::string invocationName(const std::string& program);
+
+// True when the Windows build runs as root, where Wine writes even files
+// that are read-only.
+bool windowsBuildRunsAsRoot();
+
+// Skips the running test on the Windows build, giving the reason.
+#define SKIP_ON_WINDOWS_BUILD(reason)                                                                                  \
+    do {                                                                                                               \
+        if (testingWindowsBuild())                                                                                     \
+            GTEST_SKIP() << "Wine: " << reason;                                                                        \
+    } while (false)
+
+// Skips a test that needs a file the program cannot write.
+#define SKIP_WHERE_READ_ONLY_FILES_ARE_WRITABLE()                                                                      \
+    do {                                                                                                               \
+        if (windowsBuildRunsAsRoot())                                                                                  \
+            GTEST_SKIP() << "Wine: run as root, it writes read-only files as well";                                    \
+    } while (false)
