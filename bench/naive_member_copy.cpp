@@ -1,0 +1,68 @@
+// The member copy done the plain way, one locked stdio call per byte read,
+// written and checked. Only the benchmark's comparison programs are built
+// with it: its object is linked before the libraries, so the shipped copy
+// is never pulled in beside it.
+#include "common/member_copy.hpp"
+
+#include "common/console.hpp"
+
+bool MemberFile::create(const char* name)
+{
+    file_ = std::fopen(name, "wb");
+    if (file_ == nullptr)
+        return false;
+    std::setvbuf(file_, nullptr, _IOFBF, blockSize);
+    held_ = 0;
+    failed_ = false;
+    return true;
+}
+
+bool MemberFile::writeHeldBlock()
+{
+    return !failed_;
+}
+
+bool MemberFile::write(const unsigned char* bytes, std::size_t count)
+{
+    for (std::size_t i = 0; i < count && !failed_; ++i) {
+        std::fputc(bytes[i], file_);
+        failed_ = std::ferror(file_) != 0;
+    }
+    return !failed_;
+}
+
+bool MemberFile::close()
+{
+    if (file_ == nullptr)
+        return false;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return closed && !failed_;
+}
+
+CopyResult copyMember(std::FILE* source, std::int32_t offset, std::int32_t count, const char* name, MemberFile& output)
+{
+    const bool positioned = std::fseek(source, offset, SEEK_SET) == 0;
+    if (!output.create(name))
+        return CopyResult::notCreated;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const int read = positioned ? std::fgetc(source) : EOF;
+        if (read == EOF && std::ferror(source) != 0)
+            return CopyResult::readFailed;
+        const unsigned char byte = static_cast<unsigned char>(read);
+        if (!output.write(&byte, 1))
+            return CopyResult::writeFailed;
+    }
+    return CopyResult::copied;
+}
+
+bool closeMember(MemberFile& output)
+{
+    return output.close();
+}
+
+int reportCopyFailure(CopyResult result)
+{
+    const bool readFailed = result == CopyResult::readFailed;
+    return fail(readFailed ? message::readFailed : message::writeFailed, status::writeError);
+}
