@@ -19,11 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<SandboxFile> inputs{{"A.IDX", archive.index}};
     if (archive.data)
         inputs.push_back({"A.VXA", *archive.data});
-    runInSandbox(inputs, "A", [] {
+    const SandboxRun result = runInSandbox(inputs, "A", [] {
         char program[] = "voxaunpack";
         char index[] = "A.IDX";
         char* argv[] = {program, index, nullptr};
         return runVoxaunpack(2, argv);
     });
+    // Input errors are all found before the folder is made; write errors
+    // can only happen inside it.
+    sandboxCheck(result.madeOutputFolder == (result.status != 1), "the output folder does not fit the status");
     return 0;
 }

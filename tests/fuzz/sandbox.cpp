@@ -153,8 +153,8 @@ void sandboxFailure(const std::string& what)
     std::abort();
 }
 
-int runInSandbox(const std::vector<SandboxFile>& inputs, const std::string& outputFolder,
-                 const std::function<int()>& run)
+SandboxRun runInSandbox(const std::vector<SandboxFile>& inputs, const std::string& outputFolder,
+                        const std::function<int()>& run)
 {
     // A write past the size cap must fail with EFBIG, not kill the process;
     // set here because libFuzzer installs its own handlers after
@@ -177,9 +177,10 @@ int runInSandbox(const std::vector<SandboxFile>& inputs, const std::string& outp
         sandboxFailure("exit status " + std::to_string(status));
     sandboxCheck(openDescriptorCount() == descriptorsBefore, "the run left a file open");
     checkRunFolder(inputs, outputFolder);
+    const bool madeOutputFolder = fs::exists(runFolder + "/" + outputFolder);
 
     std::error_code error;
     fs::remove_all(runFolder, error);
     sandboxCheck(!error, "cannot remove the run folder");
-    return status;
+    return {status, madeOutputFolder};
 }
