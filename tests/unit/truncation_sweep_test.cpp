@@ -59,18 +59,6 @@ Bytes cutAndZeroFilled(const Bytes& bytes, std::size_t cut, std::size_t size)
     return window;
 }
 
-// A whole file in one read: thousands of runs read their members back.
-Bytes readWhole(const std::string& path)
-{
-    Bytes bytes(static_cast<std::size_t>(std::filesystem::file_size(path)));
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr || std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
-        bytes.clear();
-    if (file != nullptr)
-        std::fclose(file);
-    return bytes;
-}
-
 int u16At(const Bytes& bytes, std::size_t offset)
 {
     return bytes[offset] | (bytes[offset + 1] << 8);
@@ -177,7 +165,7 @@ TEST_F(TruncationSweep, VoxaDataFileCutAtEveryOffset)
             names.push_back(memberName(index, record));
             const Bytes expected = expectedMember(remaining, static_cast<std::size_t>(u32At(index, record + 20)),
                                                   static_cast<std::size_t>(u16At(index, record + 24)));
-            ASSERT_EQ(readWhole(folder / ("SAMPLE/" + names.back())), expected) << names.back();
+            ASSERT_EQ(readFileBytes(folder / ("SAMPLE/" + names.back())), expected) << names.back();
         }
         EXPECT_EQ(folderEntries(folder / "SAMPLE"), sorted(names));
         emptyOutput("SAMPLE");
@@ -209,7 +197,7 @@ TEST_F(TruncationSweep, RipaFileCutAtEveryOffset)
             char name[16];
             std::snprintf(name, sizeof name, "%03d", i);
             names.push_back(name);
-            ASSERT_EQ(readWhole(folder / ("RIPA/" + names.back())),
+            ASSERT_EQ(readFileBytes(folder / ("RIPA/" + names.back())),
                       expectedMember(remaining, static_cast<std::size_t>(start),
                                      static_cast<std::size_t>(std::max(length, 0L))))
                 << name;
