@@ -61,8 +61,13 @@ std::string fromWindowsLineEnds(const std::string& raw)
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    // Opened while still root: the user dropped to may not search the
+    // folders above the build (a checkout under /root, say), but may run the
+    // program itself.
+    const int programFile = options.dropToUser ? open(program.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     if (options.dropToUser
-        && (setgroups(0, nullptr) != 0 || setgid(*options.dropToUser) != 0 || setuid(*options.dropToUser) != 0))
+        && (programFile < 0 || setgroups(0, nullptr) != 0 || setgid(*options.dropToUser) != 0
+            || setuid(*options.dropToUser) != 0))
         _exit(127);
     for (const auto& [name, value] : options.environment)
         setenv(name.c_str(), value.c_str(), 1);
@@ -79,7 +84,10 @@ std::string fromWindowsLineEnds(const std::string& raw)
     for (const auto& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
+    if (programFile >= 0)
+        fexecve(programFile, argv.data(), environ);
+    else
+        execvp(argv[0], argv.data());
     _exit(127);
 }
 
@@ -146,8 +154,8 @@ RunOptions readOnlyFileIn(const std::string& parent, const std::string& folder, 
     std::ofstream(inFolder + "/" + name, std::ios::binary) << bytes;
     fs::permissions(inFolder + "/" + name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     RunOptions options;
-    // Wine refuses to write read-only files even for root, and runs only
-    // as the owner of its prefix.
+    // Wine runs only as the owner of its prefix, and as root writes
+    // read-only files: those tests skip there.
     if (geteuid() == 0 && !testingWindowsBuild()) {
         options.dropToUser = 65534;
         fs::permissions(parent, fs::perms::all);
