@@ -6,9 +6,9 @@
 
 #include "common/console.hpp"
 
-bool MemberFile::create(const char* name)
+bool MemberFile::create(const char* name, const ProtectedFiles& inputs)
 {
-    file_ = std::fopen(name, "wb");
+    file_ = createOutputFile(name, inputs);
     if (file_ == nullptr)
         return false;
     std::setvbuf(file_, nullptr, _IOFBF, blockSize);
@@ -35,25 +35,38 @@ bool MemberFile::close()
 {
     if (file_ == nullptr)
         return false;
+    failed_ = failed_ || std::fflush(file_) != 0;
+    if (!failed_ && timesHandle_ < 0)
+        timesHandle_ = keepFileHandle(file_);
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     return closed && !failed_;
 }
 
-CopyResult copyMember(std::FILE* source, std::int32_t offset, std::int32_t count, const char* name, MemberFile& output)
+void MemberFile::setTimes(TimeValue time)
 {
-    const bool positioned = std::fseek(source, offset, SEEK_SET) == 0;
-    if (!output.create(name))
-        return CopyResult::notCreated;
+    if (timesHandle_ >= 0)
+        setFileTimes(timesHandle_, time);
+}
+
+MemberCopy copyMember(const MemberSource& source, std::int32_t offset, std::int32_t count, const char* name,
+                      MemberFile& output)
+{
+    const bool positioned = std::fseek(source.stream, offset, SEEK_SET) == 0;
+    std::clearerr(source.stream);
+    if (!output.create(name, source.inputs))
+        return {CopyResult::notCreated, 0};
+    std::int32_t missing = 0;
     for (std::int32_t i = 0; i < count; ++i) {
-        const int read = positioned ? std::fgetc(source) : EOF;
-        if (read == EOF && std::ferror(source) != 0)
-            return CopyResult::readFailed;
+        const int read = positioned ? std::fgetc(source.stream) : EOF;
+        if (read == EOF && std::ferror(source.stream) != 0)
+            return {CopyResult::readFailed, missing};
+        missing += read == EOF ? 1 : 0;
         const unsigned char byte = static_cast<unsigned char>(read);
         if (!output.write(&byte, 1))
-            return CopyResult::writeFailed;
+            return {CopyResult::writeFailed, missing};
     }
-    return CopyResult::copied;
+    return {CopyResult::copied, missing};
 }
 
 bool closeMember(MemberFile& output)

@@ -31,6 +31,15 @@ constexpr const char readFailed[] =
 constexpr const char argumentWithoutDot[] =
     "\x8a\x67\x92\xa3\x8e\x71\x82\xcc\x82\xc8\x82\xa2\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x82\xcd"
     "\x88\xb5\x82\xa6\x82\xdc\x82\xb9\x82\xf1\x2e\n";
+// 出力フォルダを作成できません. (the output folder cannot be created)
+constexpr const char folderNotMade[] =
+    "\x8f\x6f\x97\xcd\x83\x74\x83\x48\x83\x8b\x83\x5f\x82\xf0\x8d\xec\x90\xac\x82\xc5\x82\xab\x82\xdc"
+    "\x82\xb9\x82\xf1\x2e\n";
+// データが途中で終わっています. (the data ends part way: a member or piece
+// reached past the end of its source and was filled with 0xFF)
+constexpr const char dataEnded[] =
+    "\x83\x66\x81\x5b\x83\x5e\x82\xaa\x93\x72\x92\x86\x82\xc5\x8f\x49\x82\xed\x82\xc1\x82\xc4\x82\xa2"
+    "\x82\xdc\x82\xb7\x2e\n";
 // ファイル名が長すぎます. (the file name is too long)
 constexpr const char argumentTooLong[] =
     "\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x82\xaa\x92\xb7\x82\xb7\x82\xac\x82\xdc\x82\xb7\x2e\n";
@@ -40,5 +49,6 @@ constexpr const char argumentTooLong[] =
 namespace status {
 constexpr int complete = 0;
 constexpr int inputError = 1;
-constexpr int writeError = 2;
+constexpr int writeError = 2;  // also read errors, refused names and a folder not made
+constexpr int dataShort = 3;   // every file written, but some with bytes the source lacked
 }  // namespace status

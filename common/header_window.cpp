@@ -10,8 +10,10 @@ HeaderWindow allocateHeaderWindow()
     return window;
 }
 
-void fillHeaderWindow(HeaderWindow& window, std::FILE* input)
+bool fillHeaderWindow(HeaderWindow& window, std::FILE* input)
 {
-    // How much was read does not matter: missing bytes stay zero.
+    // How much was read does not matter, missing bytes stay zero; but bytes
+    // that could not be read are not the end of the file.
     (void)std::fread(window.bytes->data(), 1, headerWindowSize, input);
+    return std::ferror(input) == 0;
 }

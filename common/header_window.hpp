@@ -22,5 +22,6 @@ struct HeaderWindow {
 HeaderWindow allocateHeaderWindow();
 
 // Reads up to the window's size from the stream's current position. A
-// shorter file leaves the rest of the window zero.
-void fillHeaderWindow(HeaderWindow& window, std::FILE* input);
+// shorter file leaves the rest of the window zero. False on a read error,
+// which would leave the header half-read.
+bool fillHeaderWindow(HeaderWindow& window, std::FILE* input);

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-bool MemberFile::create(const char* name)
+bool MemberFile::create(const char* name, const ProtectedFiles& inputs)
 {
-    file_ = std::fopen(name, "wb");
+    file_ = createOutputFile(name, inputs);
     if (file_ == nullptr)
         return false;
     // The block is held here, so the stream itself must not buffer again:
@@ -49,41 +49,54 @@ bool MemberFile::close()
         return false;
     if (!failed_ && held_ > 0)
         (void)writeHeldBlock();
+    if (!failed_ && timesHandle_ < 0)
+        timesHandle_ = keepFileHandle(file_);
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     return closed && !failed_;
 }
 
-CopyResult copyMember(std::FILE* source, std::int32_t offset, std::int32_t count, const char* name, MemberFile& output)
+void MemberFile::setTimes(TimeValue time)
+{
+    if (timesHandle_ >= 0)
+        setFileTimes(timesHandle_, time);
+}
+
+MemberCopy copyMember(const MemberSource& source, std::int32_t offset, std::int32_t count, const char* name,
+                      MemberFile& output)
 {
     // An offset the stream cannot reach reads like one past the end: never
     // bytes from wherever the stream happened to stand.
-    bool sourceEnded = std::fseek(source, offset, SEEK_SET) != 0;
-    if (!output.create(name))
-        return CopyResult::notCreated;
+    bool sourceEnded = std::fseek(source.stream, offset, SEEK_SET) != 0;
+    // An error state belongs to the read that caused it, not to this member.
+    std::clearerr(source.stream);
+    if (!output.create(name, source.inputs))
+        return {CopyResult::notCreated, 0};
 
     std::array<unsigned char, MemberFile::blockSize> chunk;
     std::int32_t remaining = std::max<std::int32_t>(count, 0);
+    std::int32_t missing = 0;
     while (remaining > 0) {
         const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(remaining), chunk.size());
         std::size_t got = 0;
         bool readError = false;
         if (!sourceEnded) {
-            got = std::fread(chunk.data(), 1, wanted, source);
+            got = std::fread(chunk.data(), 1, wanted, source.stream);
             sourceEnded = got < wanted;
-            readError = sourceEnded && std::ferror(source) != 0;
+            readError = sourceEnded && std::ferror(source.stream) != 0;
         }
         // The bytes read before an error were copied before it showed.
         if (!output.write(chunk.data(), got))
-            return CopyResult::writeFailed;
+            return {CopyResult::writeFailed, missing};
         if (readError)
-            return CopyResult::readFailed;
+            return {CopyResult::readFailed, missing};
         std::memset(chunk.data() + got, 0xFF, wanted - got);
         if (!output.write(chunk.data() + got, wanted - got))
-            return CopyResult::writeFailed;
+            return {CopyResult::writeFailed, missing};
+        missing += static_cast<std::int32_t>(wanted - got);
         remaining -= static_cast<std::int32_t>(wanted);
     }
-    return CopyResult::copied;
+    return {CopyResult::copied, missing};
 }
 
 bool closeMember(MemberFile& output)

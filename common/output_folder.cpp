@@ -43,10 +43,9 @@ bool appendToPath(PathBuffer& path, const char* suffix)
     return true;
 }
 
-void enterOutputFolder(const PathBuffer& folder)
+bool enterOutputFolder(const PathBuffer& folder)
 {
-    makeFolder(folder.data());
-    enterFolder(folder.data());
+    return makeFolder(folder.data()) && enterFolder(folder.data());
 }
 
 void leaveOutputFolder()

@@ -27,9 +27,10 @@ const char* argumentRefusal(ArgumentCheck check);
 // the result would not fit.
 bool appendToPath(PathBuffer& path, const char* suffix);
 
-// Creates the folder (one level) and makes it current. Neither failure is
-// reported: the members then land in whatever directory is current.
-void enterOutputFolder(const PathBuffer& folder);
+// Creates the folder (one level) unless it exists as a folder, and makes
+// it current. False when either fails: no member may then be written, as it
+// would land in whatever folder is current.
+bool enterOutputFolder(const PathBuffer& folder);
 
 // Returns to the folder's parent.
 void leaveOutputFolder();

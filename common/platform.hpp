@@ -2,32 +2,67 @@
 // sources behind this header include system headers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 
 // Seconds since 1970-01-01 00:00:00 UTC, wide enough for every MS-DOS date.
 using TimeValue = std::int64_t;
 
-// One level, like mkdir; an existing folder or any failure is ignored by
-// the callers.
-void makeFolder(const char* path);
+// Makes the process safe to run from any launcher: standard descriptors
+// that were closed at start are opened on the null device, so that no input
+// or member file can take their place, and a closed console pipe or a file
+// size limit shows as a failed write instead of killing the run.
+void prepareProcess();
 
-// Makes path the current working directory; failures are ignored by the
-// callers.
-void enterFolder(const char* path);
+// Creates the folder (one level) unless it already exists as a folder;
+// false when there is no such folder afterwards.
+bool makeFolder(const char* path);
+
+// Makes path the current working directory; false when it cannot.
+bool enterFolder(const char* path);
 
 // Opens an existing file as a binary input stream. Directories do not
 // open, on every platform.
 std::FILE* openInputFile(const char* path);
 
-// Converts a broken-down local time, normalising out-of-range fields, into
-// a time value; -1 when the conversion fails.
-TimeValue localTimeToValue(std::tm& calendar);
+// Which file an open stream is, whatever name or link led to it: device
+// and inode, or on Windows volume serial and file index.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+};
 
-// Sets the last-access and last-modification times of an existing file,
-// both in one operation. The result is not needed by the callers.
-void setFileTimes(const char* path, TimeValue time);
+// False when the system cannot tell.
+bool identifyFile(std::FILE* file, FileIdentity& identity);
+
+// The files a run reads, which none of its outputs may replace.
+struct ProtectedFiles {
+    FileIdentity files[2];
+    std::size_t count = 0;
+};
+
+// Creates name in the current folder, or truncates it, and opens it as a
+// binary output stream. Refuses (nullptr, nothing truncated) a name that is
+// one of the protected files, and where the system has them a symbolic
+// link, a file with more than one hard link or anything but a regular file.
+std::FILE* createOutputFile(const char* name, const ProtectedFiles& inputs);
+
+// A second handle on an open file, which stays valid after the stream is
+// closed, so that the times can be set on the very file that was written.
+// -1 when none can be had.
+int keepFileHandle(std::FILE* file);
+
+// Sets the last-access and last-modification times of the file behind a
+// kept handle, both in one operation. The result is not needed by the
+// callers.
+void setFileTimes(int handle, TimeValue time);
+
+void releaseFileHandle(int handle);
+
+// The local zone's offset from UTC in seconds at the instant time (east
+// positive, daylight saving included); false when the system cannot tell.
+bool localUtcOffset(TimeValue time, std::int64_t& offset);
 
 // True where the system reserves name for a device (CON, NUL, COM1, ...
 // on Windows), so writing it would not create a file in the folder.

@@ -1,18 +1,60 @@
 // POSIX implementation of the platform services.
 #include "platform.hpp"
 
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-void makeFolder(const char* path)
+namespace {
+
+bool isSameFile(const struct stat& status, const ProtectedFiles& inputs)
 {
-    (void)mkdir(path, 0777);
+    for (std::size_t i = 0; i < inputs.count; ++i) {
+        if (inputs.files[i].volume == static_cast<std::uint64_t>(status.st_dev)
+            && inputs.files[i].file == static_cast<std::uint64_t>(status.st_ino))
+            return true;
+    }
+    return false;
 }
 
-void enterFolder(const char* path)
+// Only a plain file with no other name may be truncated and written: a
+// second hard link or a symbolic link would carry the write outside the
+// folder, and opening a FIFO or a device could block or act on hardware.
+bool mayOverwrite(const struct stat& status, const ProtectedFiles& inputs)
 {
-    (void)chdir(path);
+    return S_ISREG(status.st_mode) && status.st_nlink == 1 && !isSameFile(status, inputs);
+}
+
+}  // namespace
+
+void prepareProcess()
+{
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) {
+            // The lowest free descriptor is the closed one.
+            if (open("/dev/null", O_RDWR) != descriptor)
+                break;
+        }
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool makeFolder(const char* path)
+{
+    if (mkdir(path, 0777) == 0)
+        return true;
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool enterFolder(const char* path)
+{
+    return chdir(path) == 0;
 }
 
 std::FILE* openInputFile(const char* path)
@@ -29,19 +71,66 @@ std::FILE* openInputFile(const char* path)
     return file;
 }
 
-TimeValue localTimeToValue(std::tm& calendar)
+bool identifyFile(std::FILE* file, FileIdentity& identity)
 {
-    static_assert(sizeof(time_t) >= 8, "time values must outlast 2038");
-    return static_cast<TimeValue>(mktime(&calendar));
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0)
+        return false;
+    identity.volume = static_cast<std::uint64_t>(status.st_dev);
+    identity.file = static_cast<std::uint64_t>(status.st_ino);
+    return true;
 }
 
-void setFileTimes(const char* path, TimeValue time)
+std::FILE* createOutputFile(const char* name, const ProtectedFiles& inputs)
+{
+    // Looked at first without opening, so that a FIFO or device is never
+    // opened; checked again on the open file, which is what gets written.
+    struct stat status;
+    if (lstat(name, &status) == 0 && !mayOverwrite(status, inputs))
+        return nullptr;
+    const int descriptor = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return nullptr;
+    if (fstat(descriptor, &status) != 0 || !mayOverwrite(status, inputs)
+        || fcntl(descriptor, F_SETFL, 0) != 0 || ftruncate(descriptor, 0) != 0) {
+        close(descriptor);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(descriptor, "wb");
+    if (file == nullptr)
+        close(descriptor);
+    return file;
+}
+
+int keepFileHandle(std::FILE* file)
+{
+    return fcntl(fileno(file), F_DUPFD_CLOEXEC, 3);
+}
+
+void setFileTimes(int handle, TimeValue time)
 {
     struct timespec times[2];
     times[0].tv_sec = static_cast<time_t>(time);
     times[0].tv_nsec = 0;
     times[1] = times[0];
-    (void)utimensat(AT_FDCWD, path, times, 0);
+    (void)futimens(handle, times);
+}
+
+void releaseFileHandle(int handle)
+{
+    if (handle >= 0)
+        close(handle);
+}
+
+bool localUtcOffset(TimeValue time, std::int64_t& offset)
+{
+    static_assert(sizeof(time_t) >= 8, "time values must outlast 2038");
+    const time_t instant = static_cast<time_t>(time);
+    struct tm local;
+    if (localtime_r(&instant, &local) == nullptr)
+        return false;
+    offset = static_cast<std::int64_t>(local.tm_gmtoff);
+    return true;
 }
 
 bool isReservedDeviceName(const char*)

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include <direct.h>
+#include <fcntl.h>
+#include <io.h>
 #include <sys/stat.h>
 #include <sys/utime.h>
 #include <windows.h>
@@ -35,16 +37,45 @@ bool isDeviceDigit(unsigned char byte)
     return decoded == 0x00B9 || decoded == 0x00B2 || decoded == 0x00B3;
 }
 
-}  // namespace
-
-void makeFolder(const char* path)
+bool identifyDescriptor(int descriptor, FileIdentity& identity)
 {
-    (void)_mkdir(path);
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    BY_HANDLE_FILE_INFORMATION information;
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information))
+        return false;
+    identity.volume = information.dwVolumeSerialNumber;
+    identity.file = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    return true;
 }
 
-void enterFolder(const char* path)
+bool isProtected(const FileIdentity& identity, const ProtectedFiles& inputs)
 {
-    (void)_chdir(path);
+    for (std::size_t i = 0; i < inputs.count; ++i) {
+        if (inputs.files[i].volume == identity.volume && inputs.files[i].file == identity.file)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void prepareProcess()
+{
+    // Nothing to do: a closed pipe or a full disk comes back from the
+    // call as an error here, and no signal stops the run.
+}
+
+bool makeFolder(const char* path)
+{
+    if (_mkdir(path) == 0)
+        return true;
+    struct _stat64 status;
+    return _stat64(path, &status) == 0 && (status.st_mode & _S_IFDIR) != 0;
+}
+
+bool enterFolder(const char* path)
+{
+    return _chdir(path) == 0;
 }
 
 std::FILE* openInputFile(const char* path)
@@ -60,17 +91,61 @@ std::FILE* openInputFile(const char* path)
     return file;
 }
 
-TimeValue localTimeToValue(std::tm& calendar)
+bool identifyFile(std::FILE* file, FileIdentity& identity)
 {
-    return static_cast<TimeValue>(_mktime64(&calendar));
+    return identifyDescriptor(_fileno(file), identity);
 }
 
-void setFileTimes(const char* path, TimeValue time)
+std::FILE* createOutputFile(const char* name, const ProtectedFiles& inputs)
+{
+    // Opened without truncating, so that one of the run's own inputs is
+    // recognised, whatever name leads to it, before a byte of it is lost.
+    const int descriptor = _open(name, _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0)
+        return nullptr;
+    FileIdentity identity;
+    if (!identifyDescriptor(descriptor, identity) || isProtected(identity, inputs)
+        || _chsize_s(descriptor, 0) != 0) {
+        _close(descriptor);
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(descriptor, "wb");
+    if (file == nullptr)
+        _close(descriptor);
+    return file;
+}
+
+int keepFileHandle(std::FILE* file)
+{
+    return _dup(_fileno(file));
+}
+
+void setFileTimes(int handle, TimeValue time)
 {
     struct __utimbuf64 times;
     times.actime = static_cast<__time64_t>(time);
     times.modtime = times.actime;
-    (void)_utime64(path, &times);
+    (void)_futime64(handle, &times);
+}
+
+void releaseFileHandle(int handle)
+{
+    if (handle >= 0)
+        _close(handle);
+}
+
+bool localUtcOffset(TimeValue time, std::int64_t& offset)
+{
+    const __time64_t instant = static_cast<__time64_t>(time);
+    struct tm local;
+    if (_localtime64_s(&local, &instant) != 0)
+        return false;
+    // The local calendar fields read as UTC, less the instant itself.
+    const __time64_t asUtc = _mkgmtime64(&local);
+    if (asUtc == -1)
+        return false;
+    offset = static_cast<std::int64_t>(asUtc - instant);
+    return true;
 }
 
 bool isReservedDeviceName(const char* name)

@@ -21,9 +21,13 @@ constexpr const char inputNotOpened[] =
 // 未対応の形式です. (unsupported format)
 constexpr const char unsupportedFormat[] = "\x96\xa2\x91\xce\x89\x9e\x82\xcc\x8c\x60\x8e\xae\x82\xc5\x82\xb7\x2e\n";
 
+// A file whose size is not a multiple of the block still ends its last
+// piece at the next block boundary: only a whole block missing is short.
+constexpr std::int32_t shortPieceBytes = blockSize;
+
 // Writes one piece into the current folder; returns its failure status,
-// or complete.
-int cutPiece(std::FILE* input, int index, const DecodedPiece& piece)
+// or complete. Notes in dataShort when a whole block lay past the input.
+int cutPiece(const MemberSource& input, int index, const DecodedPiece& piece, bool& dataShort)
 {
     PathBuffer name;
     std::snprintf(name.data(), name.size(), "%03d", index);
@@ -31,11 +35,12 @@ int cutPiece(std::FILE* input, int index, const DecodedPiece& piece)
              static_cast<unsigned>(piece.endBlock));
 
     MemberFile output;
-    const CopyResult copy = copyMember(input, piece.startByte, piece.length, name.data(), output);
-    if (copy != CopyResult::copied)
-        return reportCopyFailure(copy);
+    const MemberCopy copy = copyMember(input, piece.startByte, piece.length, name.data(), output);
+    if (copy.result != CopyResult::copied)
+        return reportCopyFailure(copy.result);
     if (!closeMember(output))
         return fail(message::writeFailed, status::writeError);
+    dataShort = dataShort || copy.missingBytes >= shortPieceBytes;
     return status::complete;
 }
 
@@ -43,6 +48,7 @@ int cutPiece(std::FILE* input, int index, const DecodedPiece& piece)
 
 int runRipacut(int argc, char* argv[])
 {
+    prepareProcess();
     if (argc < 2)
         return failUsage(usage, argc > 0 ? argv[0] : "ripacut");
     PathBuffer folder;
@@ -56,24 +62,31 @@ int runRipacut(int argc, char* argv[])
     InputFile input(openInputFile(argv[1]));
     if (!input)
         return fail(inputNotOpened, status::inputError);
-    fillHeaderWindow(window, input.get());
+    if (!fillHeaderWindow(window, input.get()))
+        return fail(message::readFailed, status::writeError);
     if (!checkCutHeader(*window.bytes))
         return fail(unsupportedFormat, status::writeError);
     const int count = decodePieceCount(*window.bytes);
     if (!tableFitsWindow(*window.bytes, count))
         return fail(unsupportedFormat, status::writeError);
 
-    enterOutputFolder(folder);
+    MemberSource source{input.get(), {}};
+    protectInput(source.inputs, input.get());
+    if (!enterOutputFolder(folder))
+        return fail(message::folderNotMade, status::writeError);
+    bool dataShort = false;
     for (int i = 0; i < count; ++i) {
         const DecodedPiece piece = decodePiece(*window.bytes, i);
         if (endsTable(piece))
             break;
-        const int result = cutPiece(input.get(), i, piece);
+        const int result = cutPiece(source, i, piece, dataShort);
         if (result != status::complete)
             return result;
     }
     input.reset();
     leaveOutputFolder();
     printOut("Completed.\n");
+    if (dataShort)
+        return fail(message::dataEnded, status::dataShort);
     return status::complete;
 }

@@ -5,15 +5,19 @@
 #include "../common/platform.hpp"
 #include "index_format.hpp"
 
-#include <ctime>
+// The decoded fields as seconds since 1970 on the local clock, with
+// out-of-range fields carried into the next unit by plain arithmetic (month
+// 0 is December of the year before, day 0 the last day of the month before,
+// hour 31 the next day at 7, and so on).
+TimeValue memberClockSeconds(const DecodedMember& member);
 
-// The decoded fields as a calendar time, unnormalised; whether daylight
-// saving applies is left to the zone's rules for that date.
-std::tm memberCalendarTime(const DecodedMember& member);
+// A local clock reading as a time value, by one rule that depends only on
+// the reading and the zone: a reading that occurs twice (the hour after a
+// change back from daylight time) is its first occurrence, and one that a
+// change forward skips is read with the offset in force before the change.
+// -1 when the zone cannot be read.
+TimeValue localClockToValue(TimeValue clockSeconds);
 
 // The stored date and time read as local time; -1 when it cannot be
 // converted.
 TimeValue memberTimeValue(const DecodedMember& member);
-
-// Gives the closed file both times; a value of -1 leaves them as they are.
-void applyMemberTime(const char* name, TimeValue time);

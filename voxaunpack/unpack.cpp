@@ -58,8 +58,8 @@ void printListing(const DecodedMember& member)
 }
 
 // Writes one member into the current folder; returns its failure status,
-// or complete.
-int extractMember(std::FILE* data, const DecodedMember& member)
+// or complete. Notes in dataShort when the member lacked source bytes.
+int extractMember(const MemberSource& data, const DecodedMember& member, bool& dataShort)
 {
     const TimeValue time = memberTimeValue(member);
     printListing(member);
@@ -67,13 +67,15 @@ int extractMember(std::FILE* data, const DecodedMember& member)
         return fail(unsafeName, status::writeError);
 
     MemberFile output;
-    const CopyResult copy = copyMember(data, member.offset, member.size, member.name.data(), output);
-    if (copy != CopyResult::copied)
-        return reportCopyFailure(copy);
+    const MemberCopy copy = copyMember(data, member.offset, member.size, member.name.data(), output);
+    if (copy.result != CopyResult::copied)
+        return reportCopyFailure(copy.result);
     printOut("\n");
     if (!closeMember(output))
         return fail(message::writeFailed, status::writeError);
-    applyMemberTime(member.name.data(), time);
+    if (time != -1)
+        output.setTimes(time);
+    dataShort = dataShort || copy.missingBytes > 0;
     return status::complete;
 }
 
@@ -81,6 +83,7 @@ int extractMember(std::FILE* data, const DecodedMember& member)
 
 int runVoxaunpack(int argc, char* argv[])
 {
+    prepareProcess();
     if (argc < 2)
         return failUsage(usage, argc > 0 ? argv[0] : "voxaunpack");
     ArchivePaths paths;
@@ -91,11 +94,14 @@ int runVoxaunpack(int argc, char* argv[])
     if (!window.allocated())
         return fail(memoryShort, status::inputError);
 
+    MemberSource data{};
     {
         InputFile index(openInputFile(argv[1]));
         if (!index)
             return fail(indexNotOpened, status::inputError);
-        fillHeaderWindow(window, index.get());
+        if (!fillHeaderWindow(window, index.get()))
+            return fail(message::readFailed, status::writeError);
+        protectInput(data.inputs, index.get());
     }
     if (!checkIndexHeader(*window.bytes))
         return fail(unsupportedFormat, status::inputError);
@@ -104,16 +110,22 @@ int runVoxaunpack(int argc, char* argv[])
     printHeader(header);
     printOut("%s\n", paths.dataFile.data());
 
-    InputFile data(openInputFile(paths.dataFile.data()));
-    if (!data)
+    InputFile dataFile(openInputFile(paths.dataFile.data()));
+    if (!dataFile)
         return fail(dataNotFound, status::inputError);
+    data.stream = dataFile.get();
+    protectInput(data.inputs, dataFile.get());
 
-    enterOutputFolder(paths.folder);
+    if (!enterOutputFolder(paths.folder))
+        return fail(message::folderNotMade, status::writeError);
+    bool dataShort = false;
     for (std::int32_t i = 0; i < header.count; ++i) {
-        const int result = extractMember(data.get(), decodeMemberRecord(*window.bytes, i));
+        const int result = extractMember(data, decodeMemberRecord(*window.bytes, i), dataShort);
         if (result != status::complete)
             return result;
     }
     leaveOutputFolder();
+    if (dataShort)
+        return fail(message::dataEnded, status::dataShort);
     return status::complete;
 }

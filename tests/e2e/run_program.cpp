@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,9 +52,9 @@ std::string fromWindowsLineEnds(const std::string& raw)
 
 [[noreturn]] void runChild(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& folder, const RunOptions& options, const std::string& outPath,
-                           const std::string& errPath)
+                           const std::string& errPath, int outputPipe)
 {
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = outputPipe >= 0 ? outputPipe : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = options.combineOutput ? out : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || chdir(folder.c_str()) != 0)
@@ -69,16 +70,25 @@ std::string fromWindowsLineEnds(const std::string& raw)
         && (programFile < 0 || setgroups(0, nullptr) != 0 || setgid(*options.dropToUser) != 0
             || setuid(*options.dropToUser) != 0))
         _exit(127);
+    const bool windows = isWindowsProgram(program);
+    if (!windows)
+        setenv("LC_ALL", "C", 1);
+    setenv("TZ", "UTC0", 1);
     for (const auto& [name, value] : options.environment)
         setenv(name.c_str(), value.c_str(), 1);
+    // The native programs must cope with both signals themselves; Wine is
+    // not to be tested for that.
+    signal(SIGPIPE, windows ? SIG_IGN : SIG_DFL);
+    signal(SIGXFSZ, windows ? SIG_IGN : SIG_DFL);
     if (options.fileSizeLimit) {
-        signal(SIGXFSZ, SIG_IGN);
         const rlim_t limit = static_cast<rlim_t>(*options.fileSizeLimit);
         const struct rlimit fileSize = {limit, limit};
         setrlimit(RLIMIT_FSIZE, &fileSize);
     }
+    for (const int descriptor : options.closedDescriptors)
+        close(descriptor);
     std::vector<char*> argv;
-    if (isWindowsProgram(program))
+    if (windows)
         argv.push_back(const_cast<char*>(wine()));
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& argument : arguments)
@@ -91,6 +101,30 @@ std::string fromWindowsLineEnds(const std::string& raw)
     _exit(127);
 }
 
+// What the child writes into the pipe, handed to onOutput as it arrives.
+std::string readOutputPipe(pid_t child, int (&outputPipe)[2],
+                           const std::function<bool(const std::string&)>& onOutput)
+{
+    close(outputPipe[1]);
+    std::string received;
+    bool reading = onOutput(received);
+    while (reading) {
+        struct pollfd ready = {outputPipe[0], POLLIN, 0};
+        if (poll(&ready, 1, 60000) <= 0) {
+            kill(child, SIGKILL);
+            break;
+        }
+        char chunk[4096];
+        const ssize_t got = read(outputPipe[0], chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        received.append(chunk, static_cast<std::size_t>(got));
+        reading = onOutput(received);
+    }
+    close(outputPipe[0]);
+    return received;
+}
+
 }  // namespace
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
@@ -99,17 +133,21 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     TempFolder capture;
     const std::string outPath = capture / "stdout";
     const std::string errPath = capture / "stderr";
+    int outputPipe[2] = {-1, -1};
+    if (options.onOutput && pipe2(outputPipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
     const pid_t child = fork();
     if (child < 0)
         throw std::runtime_error("fork failed");
     if (child == 0)
-        runChild(program, arguments, folder, options, outPath, errPath);
+        runChild(program, arguments, folder, options, outPath, errPath, outputPipe[1]);
+    const std::string piped = options.onOutput ? readOutputPipe(child, outputPipe, options.onOutput) : "";
     int wait = 0;
     if (waitpid(child, &wait, 0) != child)
         throw std::runtime_error("waitpid failed");
     RunResult result;
     result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
-    result.rawOut = slurp(outPath);
+    result.rawOut = options.onOutput ? piped : slurp(outPath);
     if (!options.combineOutput)
         result.rawErr = slurp(errPath);
     const bool windows = isWindowsProgram(program);

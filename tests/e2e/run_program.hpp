@@ -2,22 +2,33 @@
 // captured, and optionally under a file size limit or other environment.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+// The child always starts with LC_ALL=C (natively; Wine's code page follows
+// LANG instead) and TZ=UTC0, so that the suite passes in any locale and
+// zone, and with SIGPIPE and SIGXFSZ at their default dispositions.
 struct RunOptions {
     std::vector<std::pair<std::string, std::string>> environment;  // added or replaced
-    std::optional<long long> fileSizeLimit;                        // RLIMIT_FSIZE, with SIGXFSZ ignored
+    std::optional<long long> fileSizeLimit;                        // RLIMIT_FSIZE
     bool combineOutput = false;                                    // stdout and stderr into one file
     std::optional<unsigned> dropToUser;                            // run under this user and group id
+    std::vector<int> closedDescriptors;                            // closed before the program starts
+    // Standard output goes to a pipe, read while the program runs. Called
+    // once before anything is read and then whenever more has arrived,
+    // with all of it; returning false closes the pipe's reading end, as a
+    // reader that has seen enough does. Gives up on a program that neither
+    // writes nor ends for a minute.
+    std::function<bool(const std::string& received)> onOutput;
 };
 
 struct RunResult {
     std::string out;  // standard output, or both streams when combined
     std::string err;
-    int status = -1;     // exit status; 128 + signal when killed
+    int status = -1;     // exit status; 128 + signal when killed (SIGKILL after a stall)
     std::string rawOut;  // the bytes as written, before line ends are read
     std::string rawErr;
 };

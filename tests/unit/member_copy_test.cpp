@@ -5,17 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 struct Source {
-    std::FILE* file;
+    MemberSource member;
     explicit Source(const std::string& path)
-        : file(std::fopen(path.c_str(), "rb"))
+        : member{std::fopen(path.c_str(), "rb"), {}}
     {
+        protectInput(member.inputs, member.stream);
     }
-    ~Source() { std::fclose(file); }
+    ~Source() { std::fclose(member.stream); }
 };
 
 }  // namespace
@@ -37,8 +41,12 @@ TEST(MemberCopy, CopiesExactRangesAndFillsPastTheEndWithFF)
         const std::string name = folder / "out";
         {
             MemberFile output;
-            ASSERT_EQ(copyMember(source.file, c.offset, c.count, name.c_str(), output), CopyResult::copied);
+            const MemberCopy copy = copyMember(source.member, c.offset, c.count, name.c_str(), output);
+            ASSERT_EQ(copy.result, CopyResult::copied);
             ASSERT_TRUE(closeMember(output));
+            const std::int32_t present =
+                c.offset < 0 ? 0 : std::clamp<std::int32_t>(10000 - c.offset, 0, std::max(c.count, 0));
+            EXPECT_EQ(copy.missingBytes, std::max(c.count, 0) - present);
         }
         const Bytes expected = c.offset < 0
                                    ? Bytes(c.count, 0xFF)
@@ -53,7 +61,7 @@ TEST(MemberCopy, HoldsAFullBlockUntilTheNextByteArrives)
     const std::string name = folder / "blocks";
     const Bytes bytes = patternBytes(4097, 12);
     MemberFile output;
-    ASSERT_TRUE(output.create(name.c_str()));
+    ASSERT_TRUE(output.create(name.c_str(), ProtectedFiles{}));
     ASSERT_TRUE(output.write(bytes.data(), 4096));
     EXPECT_EQ(readFileBytes(name).size(), 0u) << "a full block waits for the next byte";
     ASSERT_TRUE(output.write(bytes.data() + 4096, 1));
@@ -69,9 +77,12 @@ TEST(MemberCopy, ReportsAFileThatCannotBeCreated)
     const std::string data = folder / "src";
     writeFileBytes(data, {1, 2, 3});
     Source source(data);
-    for (const std::string& name : {std::string(""), folder / "dir", folder / "missing/x"}) {
+    // The source itself, under its own name and a second one.
+    symlink(data.c_str(), (folder / "link").c_str());
+    for (const std::string& name : {std::string(""), folder / "dir", folder / "missing/x", data, folder / "link"}) {
         MemberFile output;
-        EXPECT_EQ(copyMember(source.file, 0, 3, name.c_str(), output), CopyResult::notCreated) << name;
+        EXPECT_EQ(copyMember(source.member, 0, 3, name.c_str(), output).result, CopyResult::notCreated) << name;
         EXPECT_FALSE(closeMember(output));
     }
+    EXPECT_EQ(readFileBytes(data), (Bytes{1, 2, 3}));
 }

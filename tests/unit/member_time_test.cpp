@@ -1,9 +1,10 @@
-// Stored member dates as calendar times and time values.
+// Stored member dates as local clock readings and time values.
 #include "voxaunpack/member_time.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -19,33 +20,64 @@ DecodedMember memberAt(int year, int month, int day, int hour, int minute, int s
     return member;
 }
 
-class MemberTime : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        setenv("TZ", "UTC0", 1);
-        tzset();
-    }
-};
+void useZone(const char* zone)
+{
+    setenv("TZ", zone, 1);
+    tzset();
+}
+
+// Central European and eastern Australian time, written out so that no
+// time-zone database is needed.
+constexpr const char berlin[] = "CET-1CEST,M3.5.0,M10.5.0/3";
+constexpr const char sydney[] = "AEST-10AEDT,M10.1.0,M4.1.0/3";
 
 }  // namespace
 
-TEST_F(MemberTime, FillsTheCalendarUnnormalisedAndLetsTheZoneDecideDaylightSaving)
+TEST(MemberTime, CarriesOutOfRangeFieldsAndReachesPast2038)
 {
-    const std::tm calendar = memberCalendarTime(memberAt(1980, 0, 0, 31, 63, 62));
-    EXPECT_EQ(calendar.tm_year, 80);
-    EXPECT_EQ(calendar.tm_mon, -1);
-    EXPECT_EQ(calendar.tm_mday, 0);
-    EXPECT_EQ(calendar.tm_hour, 31);
-    EXPECT_EQ(calendar.tm_min, 63);
-    EXPECT_EQ(calendar.tm_sec, 62);
-    EXPECT_EQ(calendar.tm_isdst, -1);
-}
-
-TEST_F(MemberTime, NormalisesOutOfRangeFieldsAndReachesPast2038)
-{
+    useZone("UTC0");
     EXPECT_EQ(memberTimeValue(memberAt(1980, 0, 0, 0, 0, 0)), 312768000);  // 1979-11-30
     EXPECT_EQ(memberTimeValue(memberAt(1980, 0, 0, 31, 63, 62)), 312768000 + 86400 + 8 * 3600 + 4 * 60 + 2);
     EXPECT_EQ(memberTimeValue(memberAt(2004, 11, 28, 13, 18, 22)), 1101647902);
+    EXPECT_EQ(memberTimeValue(memberAt(2000, 15, 31, 0, 0, 0)), memberTimeValue(memberAt(2001, 3, 31, 0, 0, 0)));
+    EXPECT_EQ(memberTimeValue(memberAt(2001, 2, 30, 0, 0, 0)), memberTimeValue(memberAt(2001, 3, 2, 0, 0, 0)));
     EXPECT_EQ(memberTimeValue(memberAt(2107, 12, 31, 23, 59, 58)), 4354819198LL);
+}
+
+TEST(MemberTime, ReadsDoubledHoursAsTheirFirstAndSkippedHoursWithTheEarlierOffset)
+{
+    struct Case {
+        const char* zone;
+        const char* title;
+        DecodedMember member;
+        TimeValue utc;
+    };
+    const Case cases[] = {
+        // 2004-10-31 01:00 UTC: CEST ends, 02:00-03:00 occurs twice.
+        {berlin, "doubled hour", memberAt(2004, 10, 31, 2, 30, 0), 1099182600},  // 00:30 UTC, +02:00
+        {berlin, "after the doubled hour", memberAt(2004, 10, 31, 3, 0, 0), 1099188000},
+        // 2004-03-28 01:00 UTC: CEST begins, 02:00-03:00 is skipped.
+        {berlin, "skipped hour", memberAt(2004, 3, 28, 2, 30, 0), 1080437400},  // 01:30 UTC = 03:30 CEST
+        {berlin, "summer", memberAt(2004, 7, 1, 12, 0, 0), 1088676000},
+        {berlin, "winter", memberAt(2004, 1, 15, 12, 0, 0), 1074164400},
+        // 2004-04-04 03:00 AEDT: back to AEST, 02:00-03:00 occurs twice.
+        {sydney, "doubled hour", memberAt(2004, 4, 4, 2, 30, 0), 1081006200},  // 15:30 UTC, +11:00
+        // 2004-10-03 02:00 AEST: AEDT begins, 02:00-03:00 is skipped.
+        {sydney, "skipped hour", memberAt(2004, 10, 3, 2, 30, 0), 1096734600},  // 16:30 UTC = 03:30 AEDT
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + ": " + c.title);
+        useZone(c.zone);
+        EXPECT_EQ(memberTimeValue(c.member), c.utc);
+    }
+}
+
+TEST(MemberTime, DependsOnlyOnTheRecordNotOnTheMembersBefore)
+{
+    useZone(berlin);
+    const TimeValue alone = memberTimeValue(memberAt(2004, 10, 31, 2, 30, 0));
+    (void)memberTimeValue(memberAt(2004, 7, 1, 12, 0, 0));
+    EXPECT_EQ(memberTimeValue(memberAt(2004, 10, 31, 2, 30, 0)), alone);
+    (void)memberTimeValue(memberAt(2004, 1, 1, 12, 0, 0));
+    EXPECT_EQ(memberTimeValue(memberAt(2004, 10, 31, 2, 30, 0)), alone);
 }

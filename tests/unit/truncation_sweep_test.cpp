@@ -157,16 +157,22 @@ TEST_F(TruncationSweep, VoxaDataFileCutAtEveryOffset)
         const Bytes remaining(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(cut));
         writeCut("SAMPLE.VXA", data, cut);
 
-        ASSERT_EQ(runQuietlyIn(folder.path(), runVoxaunpack, "voxaunpack", "SAMPLE.IDX"), 0);
+        const int status = runQuietlyIn(folder.path(), runVoxaunpack, "voxaunpack", "SAMPLE.IDX");
 
+        // Every member is written; one that reaches past the cut makes the
+        // run end with the short-data status.
         std::vector<std::string> names;
+        bool shortData = false;
         for (long i = 0; i < count; ++i) {
             const std::size_t record = 16 + 32 * static_cast<std::size_t>(i);
             names.push_back(memberName(index, record));
-            const Bytes expected = expectedMember(remaining, static_cast<std::size_t>(u32At(index, record + 20)),
-                                                  static_cast<std::size_t>(u16At(index, record + 24)));
+            const auto offset = static_cast<std::size_t>(u32At(index, record + 20));
+            const auto size = static_cast<std::size_t>(u16At(index, record + 24));
+            shortData = shortData || (size > 0 && offset + size > cut);
+            const Bytes expected = expectedMember(remaining, offset, size);
             ASSERT_EQ(readFileBytes(folder / ("SAMPLE/" + names.back())), expected) << names.back();
         }
+        EXPECT_EQ(status, shortData ? 3 : 0);
         EXPECT_EQ(folderEntries(folder / "SAMPLE"), sorted(names));
         emptyOutput("SAMPLE");
     }
@@ -186,14 +192,17 @@ TEST_F(TruncationSweep, RipaFileCutAtEveryOffset)
             EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"RIPA.DAT"});
             continue;
         }
-        // Pieces run until the count or an end entry that reads as zero.
-        ASSERT_EQ(status, 0);
+        // Pieces run until the count or an end entry that reads as zero; one
+        // that lacks a whole block of the input makes the status 3.
         const Bytes window = cutAndZeroFilled(input, cut, input.size());
         const int count = u16At(window, 10);
         std::vector<std::string> names;
+        bool shortData = false;
         for (int i = 0; i < count && u16At(window, 18 + 2 * static_cast<std::size_t>(i)) != 0; ++i) {
             const long start = u16At(window, 16 + 2 * static_cast<std::size_t>(i)) * 32L;
             const long length = u16At(window, 18 + 2 * static_cast<std::size_t>(i)) * 32L - start;
+            const long present = std::clamp(static_cast<long>(cut) - start, 0L, std::max(length, 0L));
+            shortData = shortData || std::max(length, 0L) - present >= 32;
             char name[16];
             std::snprintf(name, sizeof name, "%03d", i);
             names.push_back(name);
@@ -202,6 +211,7 @@ TEST_F(TruncationSweep, RipaFileCutAtEveryOffset)
                                      static_cast<std::size_t>(std::max(length, 0L))))
                 << name;
         }
+        EXPECT_EQ(status, shortData ? 3 : 0);
         EXPECT_EQ(folderEntries(folder / "RIPA"), names);
         clearOutput("RIPA");
     }
