@@ -3,6 +3,7 @@
 #include "build_under_test.hpp"
 #include "expected_text.hpp"
 #include "failure_cases.hpp"
+#include "file_systems.hpp"
 #include "run_program.hpp"
 
 #include <gtest/gtest.h>
@@ -330,43 +331,15 @@ TEST_F(Ripacut, WriteErrorsUnderAFileSizeLimit)
     }
 }
 
-// A file system whose reads really fail past a given offset.
-class FailingMount {
-public:
-    FailingMount(const std::string& source, long goodBytes, const std::string& mountPoint)
-        : mountPoint_(mountPoint)
-    {
-        std::filesystem::create_directory(mountPoint);
-        if (geteuid() != 0)
-            return;
-        const std::string command = std::string(FAILFS_PROGRAM) + " " + source + " " + std::to_string(goodBytes) + " "
-                                    + mountPoint + " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        mounted_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    ~FailingMount()
-    {
-        if (mounted_)
-            umount(mountPoint_.c_str());
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string mountPoint_;
-    bool mounted_ = false;
-};
-
 TEST_F(Ripacut, AReadErrorOnTheInputIsReported)
 {
-    if (std::string(FAILFS_PROGRAM).empty())
-        GTEST_SKIP() << "failfs was not built (libfuse3-dev missing)";
     // The header and the first piece read well; the second piece lies past
     // the point where every read fails.
     const Bytes input = ripaFileBytes({"RIPA DAT", 2, {0x0001, 0x0002, 0x0900}, patternBytes(70000, 9), 32});
     writeFileBytes(folder / "source.DAT", input);
     FailingMount failing(folder / "source.DAT", 65536, folder / "mnt");
     if (!failing.mounted())
-        GTEST_SKIP() << "FUSE cannot be mounted here (needs root and /dev/fuse)";
+        GTEST_SKIP() << failing.skipReason();
     std::filesystem::create_symlink("mnt/source.DAT", folder / "IO.DAT");
 
     const RunResult result = run({"IO.DAT"});
