@@ -37,6 +37,23 @@ bool isDeviceDigit(unsigned char byte)
     return decoded == 0x00B9 || decoded == 0x00B2 || decoded == 0x00B3;
 }
 
+// File times count 100-nanosecond ticks from 1601-01-01 00:00 UTC.
+constexpr TimeValue ticksPerSecond = 10000000;
+constexpr TimeValue secondsFrom1601To1970 = 11644473600;
+
+FILETIME fileTimeOf(std::uint64_t ticks)
+{
+    FILETIME file;
+    file.dwLowDateTime = static_cast<DWORD>(ticks);
+    file.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    return file;
+}
+
+std::uint64_t ticksOf(const FILETIME& file)
+{
+    return (static_cast<std::uint64_t>(file.dwHighDateTime) << 32) | file.dwLowDateTime;
+}
+
 bool identifyDescriptor(int descriptor, FileIdentity& identity)
 {
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
@@ -136,15 +153,20 @@ void releaseFileHandle(int handle)
 
 bool localUtcOffset(TimeValue time, std::int64_t& offset)
 {
-    const __time64_t instant = static_cast<__time64_t>(time);
-    struct tm local;
-    if (_localtime64_s(&local, &instant) != 0)
+    // The system's zone and its daylight-saving rules, through Windows
+    // itself: the C runtime applies American rules to any zone given in TZ.
+    const TimeValue utcTicks = (time + secondsFrom1601To1970) * ticksPerSecond;
+    if (utcTicks < 0)
         return false;
-    // The local calendar fields read as UTC, less the instant itself.
-    const __time64_t asUtc = _mkgmtime64(&local);
-    if (asUtc == -1)
+    SYSTEMTIME utc;
+    SYSTEMTIME local;
+    FILETIME localFile;
+    const FILETIME utcFile = fileTimeOf(static_cast<std::uint64_t>(utcTicks));
+    if (!FileTimeToSystemTime(&utcFile, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)
+        || !SystemTimeToFileTime(&local, &localFile))
         return false;
-    offset = static_cast<std::int64_t>(asUtc - instant);
+    const TimeValue localTicks = static_cast<TimeValue>(ticksOf(localFile));
+    offset = (localTicks - utcTicks) / ticksPerSecond;
     return true;
 }
 
