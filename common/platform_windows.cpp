@@ -86,8 +86,10 @@ bool makeFolder(const char* path)
 {
     if (_mkdir(path) == 0)
         return true;
-    struct _stat64 status;
-    return _stat64(path, &status) == 0 && (status.st_mode & _S_IFDIR) != 0;
+    // Not _stat: it fails on a path that ends in a separator, as "sub/" of
+    // "sub/./001" does.
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool enterFolder(const char* path)
