@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sandboxCheck(member.second <= 62 && member.minute <= 63 && member.hour <= 31 && member.day <= 31
                          && member.month <= 15 && member.year >= 1980 && member.year <= 2107,
                      "a date field outside its bits");
-        (void)memberCalendarTime(member);
+        (void)memberTimeValue(member);
     }
     return 0;
 }

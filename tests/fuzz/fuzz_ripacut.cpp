@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     // A refused header (status 2) is found before the folder is made, a
     // write error (status 2 as well) inside it.
-    sandboxCheck(result.status != 0 || result.madeOutputFolder, "a complete run made no output folder");
+    sandboxCheck((result.status != 0 && result.status != 3) || result.madeOutputFolder,
+                 "a complete run made no output folder");
     sandboxCheck(result.status != 1 || !result.madeOutputFolder, "an input error made the output folder");
     return 0;
 }

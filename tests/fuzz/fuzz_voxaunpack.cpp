@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return runVoxaunpack(2, argv);
     });
     // Input errors are all found before the folder is made; write errors
-    // can only happen inside it.
+    // and short data can only happen inside it. (The sandbox's files never
+    // fail to read, so no read error comes before the folder either.)
     sandboxCheck(result.madeOutputFolder == (result.status != 1), "the output folder does not fit the status");
     return 0;
 }

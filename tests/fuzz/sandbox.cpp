@@ -173,7 +173,7 @@ SandboxRun runInSandbox(const std::vector<SandboxFile>& inputs, const std::strin
     sandboxCheck(fchdir(startFolder) == 0, "cannot return to the start folder");
     close(startFolder);
 
-    if (status < 0 || status > 2)
+    if (status < 0 || status > 3)
         sandboxFailure("exit status " + std::to_string(status));
     sandboxCheck(openDescriptorCount() == descriptorsBefore, "the run left a file open");
     checkRunFolder(inputs, outputFolder);

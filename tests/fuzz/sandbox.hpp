@@ -38,7 +38,7 @@ struct SandboxRun {
 
 // Writes inputs into a fresh folder, runs `run` with that folder current,
 // returns to the previous folder and then checks that the run ended with
-// status 0, 1 or 2, kept no file open, left the inputs as they were and
+// status 0, 1, 2 or 3, kept no file open, left the inputs as they were and
 // made nothing but outputFolder (holding only plain files), and that
 // nothing appeared beside the fresh folder. Removes the folder.
 SandboxRun runInSandbox(const std::vector<SandboxFile>& inputs, const std::string& outputFolder,
