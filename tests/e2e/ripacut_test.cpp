@@ -8,9 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +32,25 @@ std::string pieceName(int index)
     char name[16];
     std::snprintf(name, sizeof name, "%03d", index);
     return name;
+}
+
+// The pieces table entries 0 to pieces describe, checked against input,
+// and nothing else in outputFolder.
+void expectPiecesIn(const std::string& outputFolder, const Bytes& input, const std::vector<std::uint16_t>& table,
+                    std::size_t pieces)
+{
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < pieces; ++i) {
+        const long start = table[i] * 32L;
+        const long length = table[i + 1] * 32L - start;
+        names.push_back(pieceName(static_cast<int>(i)));
+        EXPECT_EQ(
+            readFileBytes(outputFolder + "/" + names.back()),
+            expectedMember(input, static_cast<std::size_t>(start), static_cast<std::size_t>(std::max(length, 0L))))
+            << names.back();
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(folderEntries(outputFolder), names);
 }
 
 class Ripacut : public ::testing::Test {
@@ -43,22 +71,10 @@ protected:
 
     Bytes piece(const std::string& path) { return readFileBytes(folder / path); }
 
-    // The pieces table entries 0 to last describe, checked against input.
     void expectPieces(const std::string& outputFolder, const Bytes& input, const std::vector<std::uint16_t>& table,
                       std::size_t pieces)
     {
-        std::vector<std::string> names;
-        for (std::size_t i = 0; i < pieces; ++i) {
-            const long start = table[i] * 32L;
-            const long length = table[i + 1] * 32L - start;
-            names.push_back(pieceName(static_cast<int>(i)));
-            EXPECT_EQ(
-                piece(outputFolder + "/" + names.back()),
-                expectedMember(input, static_cast<std::size_t>(start), static_cast<std::size_t>(std::max(length, 0L))))
-                << names.back();
-        }
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(folderEntries(folder / outputFolder), names);
+        expectPiecesIn(folder / outputFolder, input, table, pieces);
     }
 };
 
@@ -94,7 +110,9 @@ TEST_F(Ripacut, EmptyAndBackwardPiecesAndPiecesPastTheEnd)
                           "cutting ... 003          [0020-0028]\n"
                           "cutting ... 004          [0028-0030]\n"
                           "Completed.\n");
-    EXPECT_EQ(result.status, 0);
+    // Pieces 003 and 004 lack 80 and 256 bytes.
+    EXPECT_EQ(result.err, text::dataEnded);
+    EXPECT_EQ(result.status, 3);
     expectPieces("E", input, table, 5);
     EXPECT_EQ(piece("E/000").size(), 0u);
     EXPECT_EQ(piece("E/004"), Bytes(256, 0xFF));
@@ -107,22 +125,25 @@ TEST_F(Ripacut, AZeroEndEntryOrTheInputsEndStopsTheTable)
         Bytes input;
         std::string out;
         std::vector<std::string> pieces;
+        bool shortData;  // a piece lacks a block or more of the input
     };
     Bytes shortTable = ripaFileBytes({"RIPA DAT", 10, {0x0001, 0x0002}, {}, 0});
     shortTable.push_back(0x05);  // entry 2 is this last byte alone
     const std::vector<Case> cases = {
-        {"count 0", ripaFileBytes({"RIPA DAT", 0, {0x0001, 0x0002}, {}, 0}), "Completed.\n", {}},
-        {"magic in 18 bytes", ripaFileBytes({"RIPA DAT", 3, {0x0001}, {}, 0}), "Completed.\n", {}},
-        {"second entry 0", ripaFileBytes({"RIPA DAT", 3, {0x0001, 0x0000, 0x0005}, {}, 0}), "Completed.\n", {}},
+        {"count 0", ripaFileBytes({"RIPA DAT", 0, {0x0001, 0x0002}, {}, 0}), "Completed.\n", {}, false},
+        {"magic in 18 bytes", ripaFileBytes({"RIPA DAT", 3, {0x0001}, {}, 0}), "Completed.\n", {}, false},
+        {"second entry 0", ripaFileBytes({"RIPA DAT", 3, {0x0001, 0x0000, 0x0005}, {}, 0}), "Completed.\n", {}, false},
         {"count past the entries present",
          shortTable,
          "cutting ... 000          [0001-0002]\ncutting ... 001          [0002-0005]\nCompleted.\n",
-         {"000", "001"}},
+         {"000", "001"},
+         true},
         {"count 65,535 ended by a zero entry",
          ripaFileBytes({"RIPA DAT", 65535, {0x0001, 0x0002, 0x0003, 0x0004, 0x0000}, patternBytes(200, 3), 32}),
          "cutting ... 000          [0001-0002]\ncutting ... 001          [0002-0003]\n"
          "cutting ... 002          [0003-0004]\nCompleted.\n",
-         {"000", "001", "002"}},
+         {"000", "001", "002"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -132,8 +153,8 @@ TEST_F(Ripacut, AZeroEndEntryOrTheInputsEndStopsTheTable)
         const RunResult result = runProgram(program, {"T.DAT"}, caseFolder.path());
 
         EXPECT_EQ(result.out, c.out);
-        EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, c.shortData ? text::dataEnded : "");
+        EXPECT_EQ(result.status, c.shortData ? 3 : 0);
         EXPECT_EQ(folderEntries(caseFolder / "T"), c.pieces);
     }
     TempFolder last;
@@ -348,6 +369,415 @@ TEST_F(Ripacut, AReadErrorOnTheInputIsReported)
     EXPECT_EQ(result.err, text::readFailed);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(piece("IO/000"), expectedMember(input, 32, 32));
+}
+
+// Two one-block pieces, 000 and 001, and their progress lines.
+RipaFile twoPieces()
+{
+    return {"RIPA DAT", 2, {0x0001, 0x0002, 0x0003}, patternBytes(64, 11), 32};
+}
+const std::string twoPieceLines = "cutting ... 000          [0001-0002]\ncutting ... 001          [0002-0003]\n";
+
+// The progress lines of the first pieces of table.
+std::string progressLines(const std::vector<std::uint16_t>& table, std::size_t pieces)
+{
+    std::string lines;
+    for (std::size_t i = 0; i < pieces; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "cutting ... %-12s [%04x-%04x]\n", pieceName(static_cast<int>(i)).c_str(),
+                      table[i], table[i + 1]);
+        lines += line;
+    }
+    return lines;
+}
+
+// The plain files directly in folder with their bytes, to show that a run
+// changed none of them.
+std::map<std::string, Bytes> plainFilesIn(const std::string& folder)
+{
+    std::map<std::string, Bytes> files;
+    for (const std::string& name : folderEntries(folder)) {
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(folder + "/" + name)))
+            files[name] = readFileBytes(folder + "/" + name);
+    }
+    return files;
+}
+
+TEST_F(Ripacut, AnInputOnReadOnlyMediaGetsNoFolderAndNoPieceElsewhere)
+{
+    std::filesystem::create_directory(folder / "cd");
+    std::filesystem::create_directory(folder / "home");
+    const Bytes input = writeCut("cd/GAME.DAT", twoPieces());
+    const ReadOnlyFolder cd(folder / "cd");
+    if (!cd.readOnly())
+        GTEST_SKIP() << "the folder cannot be made read-only: needs root for a read-only bind mount, or an ordinary "
+                        "user for mode 555";
+
+    // As from the home folder with the input on a CD.
+    const RunResult result = runProgram(program, {folder / "cd/GAME.DAT"}, folder / "home");
+
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, text::folderNotMade);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(folderEntries(folder / "home"), std::vector<std::string>{});
+    EXPECT_EQ(folderEntries(folder / "cd"), std::vector<std::string>{"GAME.DAT"});
+    EXPECT_EQ(piece("cd/GAME.DAT"), input);
+}
+
+TEST_F(Ripacut, AFolderThatCannotBeMadeStopsTheRunBeforeAnyPiece)
+{
+    struct Case {
+        const char* title;
+        const char* input;
+        const char* argument;
+        std::function<void(TempFolder&)> prepare;
+    };
+    const std::vector<Case> cases = {
+        {"a plain file in the folder's place", "F.DAT", "F.DAT",
+         [](TempFolder& f) { writeFileBytes(f / "F", patternBytes(100, 12)); }},
+        // An empty folder name: the pieces would land in the current
+        // folder, piece 000 over the input itself.
+        {"an argument whose cut is empty", "000", "./000", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder caseFolder;
+        writeFileBytes(caseFolder / c.input, ripaFileBytes(twoPieces()));
+        if (c.prepare)
+            c.prepare(caseFolder);
+        const std::vector<std::string> entries = folderEntries(caseFolder.path());
+        const std::map<std::string, Bytes> files = plainFilesIn(caseFolder.path());
+
+        const RunResult result = runProgram(program, {c.argument}, caseFolder.path());
+
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, text::folderNotMade);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(folderEntries(caseFolder.path()), entries);
+        EXPECT_EQ(plainFilesIn(caseFolder.path()), files);
+    }
+}
+
+TEST_F(Ripacut, AFolderThatCannotBeEnteredStopsTheRunBeforeAnyPiece)
+{
+    SKIP_ON_WINDOWS_BUILD("folder permissions of another user; Wine runs only as the owner of its prefix");
+    namespace fs = std::filesystem;
+    const Bytes input = writeCut("N.DAT", twoPieces());
+    fs::create_directory(folder / "N");
+    fs::permissions(folder / "N", fs::perms::owner_read | fs::perms::owner_write);  // no search permission
+    RunOptions asUser;
+    if (geteuid() == 0) {
+        // Root enters any folder: the run is an ordinary user, who may
+        // write the current folder.
+        asUser.dropToUser = 65534;
+        fs::permissions(folder.path(), fs::perms::all);
+    }
+
+    const RunResult result = run({"N.DAT"}, asUser);
+
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, text::folderNotMade);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(folderEntries(folder.path()), (std::vector<std::string>{"N", "N.DAT"}));
+    EXPECT_EQ(piece("N.DAT"), input);
+}
+
+TEST_F(Ripacut, APieceNeverOverwritesTheInput)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* title;
+        const char* input;
+        const char* argument;
+        const char* outputFolder;
+        std::function<void(TempFolder&, const Bytes&)> prepare;  // writes the input
+    };
+    // In each, piece 001's file is the input, by another name.
+    const std::vector<Case> cases = {
+        {"the argument cuts to the input's own folder", "sub/001", "sub/./001", "sub",
+         [](TempFolder& f, const Bytes& input) {
+             fs::create_directory(f / "sub");
+             writeFileBytes(f / "sub/001", input);
+         }},
+        {"the output folder is a link to the input's", "IN.b/001", "IN.b/001", "IN",
+         [](TempFolder& f, const Bytes& input) {
+             fs::create_directory(f / "IN.b");
+             fs::create_directory_symlink("IN.b", f / "IN");
+             writeFileBytes(f / "IN.b/001", input);
+         }},
+        {"a hard link of the input under a piece name", "H.DAT", "H.DAT", "H",
+         [](TempFolder& f, const Bytes& input) {
+             writeFileBytes(f / "H.DAT", input);
+             fs::create_directory(f / "H");
+             fs::create_hard_link(f / "H.DAT", f / "H/001");
+         }},
+    };
+    const Bytes input = ripaFileBytes(twoPieces());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder caseFolder;
+        c.prepare(caseFolder, input);
+
+        const RunResult result = runProgram(program, {c.argument}, caseFolder.path());
+
+        EXPECT_EQ(result.out, twoPieceLines);
+        EXPECT_EQ(result.err, text::writeFailed);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(readFileBytes(caseFolder / c.input), input);
+        const std::string outputFolder = caseFolder / c.outputFolder;
+        EXPECT_EQ(readFileBytes(outputFolder + "/000"), expectedMember(input, 32, 32));
+        EXPECT_EQ(folderEntries(outputFolder), (std::vector<std::string>{"000", "001"}));
+    }
+}
+
+TEST_F(Ripacut, ALinkOrSpecialFileUnderAPieceNameIsRefused)
+{
+    SKIP_ON_WINDOWS_BUILD("links and special files in the folder are refused on POSIX systems");
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* title;
+        std::function<void(TempFolder&)> place;  // makes L/001
+    };
+    const std::vector<Case> cases = {
+        {"a symbolic link to a file outside", [](TempFolder& f) { fs::create_symlink("../outside", f / "L/001"); }},
+        {"a dangling symbolic link",
+         [](TempFolder& f) { fs::create_symlink("../made-through-the-link", f / "L/001"); }},
+        {"a second hard link of a file outside",
+         [](TempFolder& f) { fs::create_hard_link(f / "outside", f / "L/001"); }},
+        {"a FIFO without a reader", [](TempFolder& f) { ASSERT_EQ(mkfifo((f / "L/001").c_str(), 0600), 0); }},
+    };
+    const Bytes input = ripaFileBytes(twoPieces());
+    const Bytes outside = patternBytes(100, 13);
+    const struct timespec outsideTimes[2] = {{1000000000, 0}, {1000000000, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder caseFolder;
+        writeFileBytes(caseFolder / "L.DAT", input);
+        writeFileBytes(caseFolder / "outside", outside);
+        ASSERT_EQ(utimensat(AT_FDCWD, (caseFolder / "outside").c_str(), outsideTimes, 0), 0);
+        fs::create_directory(caseFolder / "L");
+        c.place(caseFolder);
+        struct stat placed;
+        ASSERT_EQ(lstat((caseFolder / "L/001").c_str(), &placed), 0);
+        RunOptions watched;
+        // A run blocked in opening the FIFO is killed after a minute of
+        // silence instead of hanging the suite.
+        watched.onOutput = [](const std::string&) { return true; };
+
+        const RunResult result = runProgram(program, {"L.DAT"}, caseFolder.path(), watched);
+
+        EXPECT_EQ(result.out, twoPieceLines);
+        EXPECT_EQ(result.err, text::writeFailed);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(readFileBytes(caseFolder / "L/000"), expectedMember(input, 32, 32));
+        struct stat left;
+        ASSERT_EQ(lstat((caseFolder / "L/001").c_str(), &left), 0);
+        EXPECT_EQ(left.st_mode & S_IFMT, placed.st_mode & S_IFMT) << "L/001 was replaced";
+        struct stat outsideStatus;  // before reading it, which may set its access time
+        ASSERT_EQ(stat((caseFolder / "outside").c_str(), &outsideStatus), 0);
+        EXPECT_EQ(outsideStatus.st_mtim.tv_sec, 1000000000);
+        EXPECT_EQ(outsideStatus.st_mtim.tv_nsec, 0);
+        EXPECT_EQ(outsideStatus.st_atim.tv_sec, 1000000000);
+        EXPECT_EQ(outsideStatus.st_atim.tv_nsec, 0);
+        EXPECT_EQ(readFileBytes(caseFolder / "outside"), outside);
+        EXPECT_EQ(folderEntries(caseFolder.path()), (std::vector<std::string>{"L", "L.DAT", "outside"}));
+    }
+}
+
+TEST_F(Ripacut, APipeClosedByItsReaderNeverStopsTheCut)
+{
+    SKIP_ON_WINDOWS_BUILD("SIGPIPE is POSIX; the runner ignores it for Wine");
+    // More progress text (2,500 lines of 37 bytes) than a pipe holds, so the
+    // run meets the closed pipe whatever its pace.
+    std::vector<std::uint16_t> table;
+    for (int k = 0; k <= 2500; ++k)
+        table.push_back(static_cast<std::uint16_t>(0x100 + k));
+    const Bytes input = writeCut("P.DAT", {"RIPA DAT", 2500, table, patternBytes(2500 * 32, 14), 0x100 * 32});
+    RunOptions likeHead;
+    // As `ripacut P.DAT | head -c 30`: the reader takes the first chunk and
+    // goes.
+    likeHead.onOutput = [](const std::string& received) { return received.empty(); };
+
+    const RunResult result = run({"P.DAT"}, likeHead);
+
+    EXPECT_EQ(result.out.rfind("cutting ... 000          [0100-0101]\n", 0), 0u) << result.out;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    expectPieces("P", input, table, 2500);
+}
+
+TEST_F(Ripacut, ClosedStandardDescriptorsTakeNoPiece)
+{
+    SKIP_ON_WINDOWS_BUILD("descriptors closed at start are a POSIX matter");
+    const std::vector<std::uint16_t> table = {0x0001, 0x0002, 0x0005, 0x0006};
+    const Bytes input = writeCut("C.DAT", {"RIPA DAT", 3, table, patternBytes(5 * 32, 19), 32});
+    const std::vector<std::vector<int>> closedSets = {{1}, {0, 1}, {0, 1, 2}};
+    for (const std::vector<int>& closed : closedSets) {
+        SCOPED_TRACE("closed: " + ::testing::PrintToString(closed));
+        std::filesystem::remove_all(folder / "C");
+        RunOptions options;
+        options.closedDescriptors = closed;
+
+        const RunResult result = run({"C.DAT"}, options);
+
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+        expectPieces("C", input, table, 3);
+        EXPECT_EQ(piece("C.DAT"), input);
+    }
+}
+
+TEST_F(Ripacut, ShortPiecesAreFilledAndAMissingBlockEndsWithStatus3)
+{
+    struct Case {
+        const char* title;
+        std::size_t bodySize;  // from block 1: the input ends at byte 32 + bodySize
+        std::vector<std::uint16_t> table;
+        bool shortData;
+    };
+    const std::vector<Case> cases = {
+        {"the last block part present, 31 bytes missing", 65, {0x0001, 0x0003, 0x0004}, false},
+        {"two overlapping pieces missing 16 bytes each", 48, {0x0001, 0x0003, 0x0002, 0x0003}, false},
+        {"one whole block missing", 64, {0x0001, 0x0003, 0x0004}, true},
+        {"33 bytes missing, from a partial block on", 63, {0x0001, 0x0004}, true},
+        {"a short piece before complete ones", 96, {0x0001, 0x0008, 0x0002, 0x0003}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder caseFolder;
+        const std::size_t pieces = c.table.size() - 1;
+        const RipaFile file{"RIPA DAT", static_cast<std::uint16_t>(pieces), c.table, patternBytes(c.bodySize, 15), 32};
+        const Bytes input = ripaFileBytes(file);
+        ASSERT_EQ(input.size(), 32 + c.bodySize);
+        writeFileBytes(caseFolder / "S.DAT", input);
+        const std::string out = progressLines(c.table, pieces) + "Completed.\n";
+        const std::string err = c.shortData ? text::dataEnded : "";
+
+        const RunResult result = runProgram(program, {"S.DAT"}, caseFolder.path());
+
+        EXPECT_EQ(result.out, out);
+        EXPECT_EQ(result.err, err);
+        EXPECT_EQ(result.status, c.shortData ? 3 : 0);
+        expectPiecesIn(caseFolder / "S", input, c.table, pieces);
+        RunOptions combined;
+        combined.combineOutput = true;
+        EXPECT_EQ(runProgram(program, {"S.DAT"}, caseFolder.path(), combined).out, out + err);
+    }
+}
+
+TEST_F(Ripacut, AWriteFailureAfterAShortPieceEndsWithTheWriteFailureOnly)
+{
+    // Piece 000 lies wholly past the input's end; piece 001 cannot be made.
+    writeCut("S.DAT", {"RIPA DAT", 2, {0x0010, 0x0011, 0x0012}, patternBytes(32, 16), 32});
+    std::filesystem::create_directories(folder / "S/001");
+
+    const RunResult result = run({"S.DAT"});
+
+    EXPECT_EQ(result.out, "cutting ... 000          [0010-0011]\ncutting ... 001          [0011-0012]\n");
+    EXPECT_EQ(result.err, text::writeFailed);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(piece("S/000"), Bytes(32, 0xFF));
+}
+
+// Writes bytes into a new FIFO from a thread once a reader has opened it,
+// as the writing end of a pipeline; stops when the reader goes.
+class FifoWriter {
+public:
+    FifoWriter(const std::string& path, Bytes bytes)
+        : path_(path)
+    {
+        if (mkfifo(path.c_str(), 0600) != 0)
+            throw std::runtime_error("mkfifo failed");
+        thread_ = std::thread([this, bytes = std::move(bytes)] { feed(bytes); });
+    }
+    ~FifoWriter()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    FifoWriter(const FifoWriter&) = delete;
+    FifoWriter& operator=(const FifoWriter&) = delete;
+
+private:
+    void feed(const Bytes& bytes)
+    {
+        // A reader that goes early makes the write fail with EPIPE; the
+        // signal stays blocked here and is taken back afterwards.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        int fd = -1;
+        // Without a reader yet, a non-blocking open fails: try again.
+        while (!stop_ && (fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (fd < 0)
+            return;
+        fcntl(fd, F_SETFL, 0);
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+            if (n <= 0)
+                break;
+            written += static_cast<std::size_t>(n);
+        }
+        close(fd);
+        const struct timespec now = {0, 0};
+        (void)sigtimedwait(&pipeSignal, nullptr, &now);
+    }
+
+    std::string path_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST_F(Ripacut, AnInputThatCannotBePositionedGivesFilledPieces)
+{
+    SKIP_ON_WINDOWS_BUILD("a FIFO as the input is POSIX");
+    // Longer than the header window, so that after it the stream stands on
+    // bytes no piece may take.
+    const Bytes input = ripaFileBytes({"RIPA DAT", 2, {0x0001, 0x0002, 0x0003}, patternBytes(70000 - 32, 17), 32});
+    const FifoWriter writer(folder / "F.DAT", input);
+
+    const RunResult result = run({"F.DAT"});
+
+    EXPECT_EQ(result.out, twoPieceLines + "Completed.\n");
+    EXPECT_EQ(result.err, text::dataEnded);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(piece("F/000"), Bytes(32, 0xFF));
+    EXPECT_EQ(piece("F/001"), Bytes(32, 0xFF));
+}
+
+TEST_F(Ripacut, AHeaderReadErrorStopsTheRunBeforeAnythingIsPrintedOrMade)
+{
+    struct Case {
+        const char* title;
+        std::size_t size;
+        long goodBytes;
+    };
+    const std::vector<Case> cases = {
+        {"no byte readable", 70000, 0},
+        {"a file shorter than the window, readable in part", 2000, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder caseFolder;
+        writeFileBytes(caseFolder / "source.DAT",
+                       ripaFileBytes({"RIPA DAT", 2, {0x0001, 0x0002, 0x0003}, patternBytes(c.size - 32, 18), 32}));
+        FailingMount failing(caseFolder / "source.DAT", c.goodBytes, caseFolder / "mnt");
+        if (!failing.mounted())
+            GTEST_SKIP() << failing.skipReason();
+        // The output folder then lies outside the failing file system.
+        std::filesystem::create_symlink("mnt/source.DAT", caseFolder / "IO.DAT");
+
+        const RunResult result = runProgram(program, {"IO.DAT"}, caseFolder.path());
+
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, text::readFailed);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(folderEntries(caseFolder.path()), (std::vector<std::string>{"IO.DAT", "mnt", "source.DAT"}));
+    }
 }
 
 }  // namespace

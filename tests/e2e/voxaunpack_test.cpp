@@ -95,8 +95,9 @@ TEST_F(Voxaunpack, ExtractsMembersInAnyOrderOverlappingAndPastTheDataEnd)
                           "BEYOND.BIN         32 2004/01/01 00:00:00 00004e20\n"
                           "EMPTY               0 2004/01/01 00:00:00 00000005\n"
                           "ABCDEFGH.TXT     ffff 2004/01/01 00:00:00 00000000\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, 0);
+    // TAIL and BEYOND lack bytes of the data: said after all the output.
+    EXPECT_EQ(result.err, text::dataEnded);
+    EXPECT_EQ(result.status, 3);
     std::vector<std::string> names;
     for (const VoxaMember& m : members) {
         const std::string name = m.name + m.extension;
@@ -297,10 +298,11 @@ TEST_F(Voxaunpack, UnreachableOffsetsReadAsPastTheEnd)
 
     const RunResult result = run({"FAR.IDX"});
 
-    EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:2\nFAR.VXA\n"
                           "FAR.BIN            64 1980/00/00 00:00:00 80000010\n"
                           "NEAR.BIN           10 1980/00/00 00:00:00 00000008\n");
+    EXPECT_EQ(result.err, text::dataEnded);
+    EXPECT_EQ(result.status, 3);
     EXPECT_EQ(member("FAR/FAR.BIN"), Bytes(100, 0xFF));
     EXPECT_EQ(member("FAR/NEAR.BIN"), expectedMember(data, 8, 16));
 }
@@ -581,6 +583,59 @@ TEST_F(Voxaunpack, MemberTimesInAZoneWithDaylightSaving)
             {"summer noon stays noon", dosTime(12, 0, 0), dosDate(2004, 7, 1), utcSeconds(2004, 7, 1, 10, 0, 0)},
             {"summer after 2038", dosTime(12, 0, 0), dosDate(2040, 7, 1), utcSeconds(2040, 7, 1, 10, 0, 0)},
         });
+}
+
+// An hour that occurs twice reads as its first, daylight, occurrence; an
+// hour that the change forward skips reads with the offset before it. The
+// reading depends on the record alone, so every case runs by itself and
+// right after a summer and a winter member.
+TEST_F(Voxaunpack, DoubledAndSkippedHoursReadTheSameWhateverCameBefore)
+{
+    struct Zone {
+        const char* zone;
+        TimeCase summer;
+        TimeCase winter;
+        std::vector<TimeCase> cases;
+    };
+    const std::vector<Zone> zones = {
+        {"CET-1CEST,M3.5.0,M10.5.0/3",  // Berlin
+         {"summer", dosTime(12, 0, 0), dosDate(2004, 7, 1), utcSeconds(2004, 7, 1, 10, 0, 0)},
+         {"winter", dosTime(12, 0, 0), dosDate(2004, 1, 15), utcSeconds(2004, 1, 15, 11, 0, 0)},
+         {
+             {"last summer second", dosTime(1, 59, 58), dosDate(2004, 10, 31), utcSeconds(2004, 10, 30, 23, 59, 58)},
+             {"doubled hour", dosTime(2, 30, 0), dosDate(2004, 10, 31), utcSeconds(2004, 10, 31, 0, 30, 0)},
+             {"end of the doubled hour", dosTime(2, 59, 58), dosDate(2004, 10, 31),
+              utcSeconds(2004, 10, 31, 0, 59, 58)},
+             {"first winter hour", dosTime(3, 0, 0), dosDate(2004, 10, 31), utcSeconds(2004, 10, 31, 2, 0, 0)},
+             {"last winter second", dosTime(1, 59, 58), dosDate(2004, 3, 28), utcSeconds(2004, 3, 28, 0, 59, 58)},
+             {"start of the skipped hour", dosTime(2, 0, 0), dosDate(2004, 3, 28), utcSeconds(2004, 3, 28, 1, 0, 0)},
+             {"skipped hour", dosTime(2, 30, 0), dosDate(2004, 3, 28), utcSeconds(2004, 3, 28, 1, 30, 0)},
+             {"first summer hour", dosTime(3, 0, 0), dosDate(2004, 3, 28), utcSeconds(2004, 3, 28, 1, 0, 0)},
+         }},
+        {"AEST-10AEDT,M10.1.0,M4.1.0/3",  // Sydney: summer at the turn of the year
+         {"summer", dosTime(12, 0, 0), dosDate(2004, 1, 15), utcSeconds(2004, 1, 15, 1, 0, 0)},
+         {"winter", dosTime(12, 0, 0), dosDate(2004, 7, 1), utcSeconds(2004, 7, 1, 2, 0, 0)},
+         {
+             {"doubled hour", dosTime(2, 30, 0), dosDate(2004, 4, 4), utcSeconds(2004, 4, 3, 15, 30, 0)},
+             {"first winter hour", dosTime(3, 0, 0), dosDate(2004, 4, 4), utcSeconds(2004, 4, 3, 17, 0, 0)},
+             {"skipped hour", dosTime(2, 30, 0), dosDate(2004, 10, 3), utcSeconds(2004, 10, 2, 16, 30, 0)},
+             {"first summer hour", dosTime(3, 0, 0), dosDate(2004, 10, 3), utcSeconds(2004, 10, 2, 16, 0, 0)},
+         }},
+    };
+    for (const Zone& z : zones) {
+        SCOPED_TRACE(z.zone);
+        std::vector<TimeCase> afterSummer;
+        std::vector<TimeCase> afterWinter;
+        for (const TimeCase& c : z.cases) {
+            SCOPED_TRACE("alone");
+            expectMemberTimes(z.zone, {c});
+            afterSummer.insert(afterSummer.end(), {z.summer, c});
+            afterWinter.insert(afterWinter.end(), {z.winter, c});
+        }
+        SCOPED_TRACE("each after a summer member, then each after a winter member");
+        expectMemberTimes(z.zone, afterSummer);
+        expectMemberTimes(z.zone, afterWinter);
+    }
 }
 
 }  // namespace

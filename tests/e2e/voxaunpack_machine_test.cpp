@@ -1,0 +1,548 @@
+// voxaunpack on a real machine: folders it cannot make, its own inputs or
+// links under a member's name, closed descriptors and pipes, short data,
+// header read errors, and prints that must show as they happen.
+#include "../fixture/fixture.hpp"
+#include "build_under_test.hpp"
+#include "expected_text.hpp"
+#include "failure_cases.hpp"
+#include "file_systems.hpp"
+#include "run_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string program = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
+
+// The listing line of a member stored with time and date 0, without its
+// line end.
+std::string listingLine(const std::string& name, unsigned size, unsigned offset)
+{
+    char line[80];
+    std::snprintf(line, sizeof line, "%-12s %8x 1980/00/00 00:00:00 %08x", name.c_str(), size, offset);
+    return line;
+}
+
+// What a run prints up to member stopsAt: every line whole, and the line of
+// a member that failed without its line end.
+std::string listing(const std::string& dataFile, const std::vector<VoxaMember>& members, std::size_t stopsAt = SIZE_MAX)
+{
+    std::string out = "DATA TYPE:VOXA  FILES:" + std::to_string(members.size()) + "\n" + dataFile + "\n";
+    for (std::size_t i = 0; i < members.size() && i <= stopsAt; ++i)
+        out += listingLine(members[i].name + members[i].extension, members[i].size, members[i].offset)
+               + (i == stopsAt ? "" : "\n");
+    return out;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool sameTime(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Nothing wrote to, truncated, re-timed or relinked the file since before
+// was taken.
+void expectUntouched(const std::string& path, const struct stat& before)
+{
+    struct stat after;
+    ASSERT_EQ(lstat(path.c_str(), &after), 0) << path;
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_nlink, before.st_nlink);
+    EXPECT_TRUE(sameTime(after.st_mtim, before.st_mtim)) << "modification time of " << path;
+    EXPECT_TRUE(sameTime(after.st_atim, before.st_atim)) << "access time of " << path;
+    EXPECT_TRUE(sameTime(after.st_ctim, before.st_ctim)) << "change time of " << path;
+}
+
+class VoxaunpackHazards : public ::testing::Test {
+protected:
+    TempFolder folder;
+
+    void writeArchive(const std::string& base, const std::vector<VoxaMember>& members, const Bytes& data)
+    {
+        writeFileBytes(folder / (base + ".IDX"), voxaIndexBytes({"VOXA", members}));
+        writeFileBytes(folder / (base + ".VXA"), data);
+    }
+
+    RunResult run(const std::vector<std::string>& arguments, const RunOptions& options = {})
+    {
+        return runProgram(program, arguments, folder.path(), options);
+    }
+};
+
+// Two members that would land in the current folder if the run went on
+// without its own.
+const std::vector<VoxaMember> twoMembers = {{"A", ".BIN", 0, 0, 0, 4}, {"B", ".BIN", 0, 0, 4, 4}};
+
+void writeTwoMembers(TempFolder& f, const std::string& index, const std::string& data)
+{
+    writeFileBytes(f / index, voxaIndexBytes({"VOXA", twoMembers}));
+    writeFileBytes(f / data, patternBytes(8, 1));
+}
+
+TEST_F(VoxaunpackHazards, NoMemberIsWrittenWhenTheFolderCannotBeMade)
+{
+    const std::string header = "DATA TYPE:VOXA  FILES:2\n";
+    const std::vector<FailureCase> cases = {
+        {"a file in the folder's place",
+         {"G.IDX"},
+         [](TempFolder& f) {
+             writeTwoMembers(f, "G.IDX", "G.VXA");
+             writeFileBytes(f / "G", {'k', 'e', 'e', 'p'});
+         },
+         header + "G.VXA\n",
+         text::folderNotMade,
+         2},
+        {"a symbolic link to a file in the folder's place",
+         {"G.IDX"},
+         [](TempFolder& f) {
+             writeTwoMembers(f, "G.IDX", "G.VXA");
+             fs::create_symlink("G.VXA", f / "G");
+         },
+         header + "G.VXA\n",
+         text::folderNotMade,
+         2},
+        {"a dangling symbolic link in the folder's place",
+         {"G.IDX"},
+         [](TempFolder& f) {
+             writeTwoMembers(f, "G.IDX", "G.VXA");
+             fs::create_symlink("nowhere", f / "G");
+         },
+         header + "G.VXA\n",
+         text::folderNotMade,
+         2},
+        {"an empty cut: .IDX",
+         {".IDX"},
+         [](TempFolder& f) { writeTwoMembers(f, ".IDX", ".VXA"); },
+         header + ".VXA\n",
+         text::folderNotMade,
+         2},
+        {"an empty cut: ./X",
+         {"./X"},
+         [](TempFolder& f) { writeTwoMembers(f, "X", ".VXA"); },
+         header + ".VXA\n",
+         text::folderNotMade,
+         2},
+    };
+    expectFailures(program, cases);
+}
+
+TEST_F(VoxaunpackHazards, AnIndexInAReadOnlyFolderWritesNothingAnywhere)
+{
+    // voxaunpack /media/cdrom/GAME.IDX, run from the home folder.
+    const std::string media = folder / "cdrom";
+    fs::create_directory(media);
+    fs::create_directory(folder / "home");
+    writeFileBytes(media + "/GAME.IDX", voxaIndexBytes({"VOXA", twoMembers}));
+    writeFileBytes(media + "/GAME.VXA", patternBytes(8, 2));
+    ReadOnlyFolder readOnly(media);
+    if (!readOnly.readOnly())
+        GTEST_SKIP() << "the folder cannot be made read-only: as root a read-only bind mount needs mount rights";
+
+    const RunResult result = runProgram(program, {media + "/GAME.IDX"}, folder / "home");
+
+    EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:2\n" + media + "/GAME.VXA\n");
+    EXPECT_EQ(result.err, text::folderNotMade);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(folderEntries(media), (std::vector<std::string>{"GAME.IDX", "GAME.VXA"}));
+    EXPECT_EQ(folderEntries(folder / "home"), std::vector<std::string>{});
+    EXPECT_EQ(folderEntries(folder.path()), (std::vector<std::string>{"cdrom", "home"}));
+}
+
+TEST_F(VoxaunpackHazards, AFolderThatCannotBeEnteredWritesNothing)
+{
+    if (windowsBuildRunsAsRoot())
+        GTEST_SKIP() << "Wine: run as root, it enters any folder";
+    writeTwoMembers(folder, "G.IDX", "G.VXA");
+    fs::create_directory(folder / "G");
+    fs::permissions(folder / "G", fs::perms::none);
+    RunOptions options;
+    if (geteuid() == 0) {
+        // Root enters any folder: the run drops to an ordinary user.
+        options.dropToUser = 65534;
+        fs::permissions(folder.path(), fs::perms::all);
+    }
+
+    const RunResult result = run({"G.IDX"}, options);
+
+    fs::permissions(folder / "G", fs::perms::owner_all);
+    EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:2\nG.VXA\n");
+    EXPECT_EQ(result.err, text::folderNotMade);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(folderEntries(folder.path()), (std::vector<std::string>{"G", "G.IDX", "G.VXA"}));
+    EXPECT_EQ(folderEntries(folder / "G"), std::vector<std::string>{});
+}
+
+// A member whose file would be the index or the data file, by its name or
+// through a link, is refused before anything is truncated.
+TEST_F(VoxaunpackHazards, AMemberIsNeverWrittenOverTheRunsOwnInputs)
+{
+    struct Case {
+        const char* title;
+        const char* argument;  // run from work/
+        std::string index;     // the inputs and the output folder, under work/
+        std::string data;
+        std::string output;
+        VoxaMember refused;
+        std::function<void(const std::string& work)> prepare;
+    };
+    const std::vector<Case> cases = {
+        {"the data file ..VXA of ../X, whose folder is the current one",
+         "../X",
+         "../X",
+         "..VXA",
+         ".",
+         {".", ".VXA", 0, 0, 0, 6},
+         nullptr},
+        {"the index .IDX in its own output folder",
+         "out/.IDX",
+         "out/.IDX",
+         "out/.VXA",
+         "out",
+         {"", ".IDX", 0, 0, 0, 6},
+         nullptr},
+        {"the data file .VXA in its own output folder",
+         "out/.IDX",
+         "out/.IDX",
+         "out/.VXA",
+         "out",
+         {"", ".VXA", 0, 0, 0, 6},
+         nullptr},
+        {"a hard link to the data file",
+         "G.IDX",
+         "G.IDX",
+         "G.VXA",
+         "G",
+         {"LINK", "", 0, 0, 0, 6},
+         [](const std::string& work) {
+             fs::create_directory(work + "/G");
+             fs::create_hard_link(work + "/G.VXA", work + "/G/LINK");
+         }},
+        {"a symbolic link to the index",
+         "G.IDX",
+         "G.IDX",
+         "G.VXA",
+         "G",
+         {"LINK", "", 0, 0, 0, 6},
+         [](const std::string& work) {
+             fs::create_directory(work + "/G");
+             fs::create_symlink("../G.IDX", work + "/G/LINK");
+         }},
+    };
+    const Bytes data = patternBytes(300, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder caseFolder;
+        const std::string work = caseFolder / "work";
+        fs::create_directories(work + "/" + c.output);
+        const std::vector<VoxaMember> members = {{"OK", "", 0, 0, 10, 5}, c.refused, {"AFTER", "", 0, 0, 20, 5}};
+        const Bytes index = voxaIndexBytes({"VOXA", members});
+        writeFileBytes(work + "/" + c.index, index);
+        writeFileBytes(work + "/" + c.data, data);
+        if (c.prepare)
+            c.prepare(work);
+        std::vector<std::string> entries = folderEntries(work + "/" + c.output);
+        entries.push_back("OK");
+
+        const RunResult result = runProgram(program, {c.argument}, work);
+
+        const std::string dataFile = std::string(c.argument).substr(0, std::string(c.argument).rfind('.')) + ".VXA";
+        EXPECT_EQ(result.out, listing(dataFile, members, 1));
+        EXPECT_EQ(result.err, text::writeFailed);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(readFileBytes(work + "/" + c.index), index);
+        EXPECT_EQ(readFileBytes(work + "/" + c.data), data);
+        EXPECT_EQ(folderEntries(work + "/" + c.output), sorted(entries));
+        EXPECT_EQ(readFileBytes(work + "/" + c.output + "/OK"), expectedMember(data, 10, 5));
+    }
+}
+
+// Whatever sits in the folder under a member's name and is not a plain
+// file of one link is refused, and what it leads to stays as it was.
+TEST_F(VoxaunpackHazards, LinksAndSpecialFilesInTheFolderAreRefused)
+{
+    SKIP_ON_WINDOWS_BUILD("links and special files are refused on POSIX systems only");
+    struct Case {
+        const char* title;
+        std::function<void(const std::string& target, const std::string& placed)> place;
+    };
+    const std::vector<Case> cases = {
+        {"a symbolic link to a file outside",
+         [](const std::string& target, const std::string& placed) { fs::create_symlink(target, placed); }},
+        {"a dangling symbolic link",
+         [](const std::string& target, const std::string& placed) { fs::create_symlink(target + ".new", placed); }},
+        {"a hard link to a file outside",
+         [](const std::string& target, const std::string& placed) { fs::create_hard_link(target, placed); }},
+        {"a FIFO", [](const std::string&, const std::string& placed) { ASSERT_EQ(mkfifo(placed.c_str(), 0644), 0); }},
+    };
+    const Bytes data = patternBytes(40, 4);
+    const Bytes outsideBytes = patternBytes(100, 5);
+    const std::vector<VoxaMember> members = {
+        {"OK", "", 0, 0, 0, 10}, {"VICTIM", ".TXT", 0, 0, 10, 20}, {"AFTER", "", 0, 0, 0, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder caseFolder;
+        const std::string outside = caseFolder / "outside/FILE";
+        const std::string placed = caseFolder / "L/VICTIM.TXT";
+        fs::create_directories(caseFolder / "outside");
+        fs::create_directories(caseFolder / "L");
+        writeFileBytes(caseFolder / "L.IDX", voxaIndexBytes({"VOXA", members}));
+        writeFileBytes(caseFolder / "L.VXA", data);
+        writeFileBytes(outside, outsideBytes);
+        c.place(outside, placed);
+        // Read before the times are taken: reading a link sets its own
+        // access time.
+        const std::string linkTarget = fs::is_symlink(placed) ? fs::read_symlink(placed).string() : "";
+        struct stat outsideBefore;
+        struct stat placedBefore;
+        ASSERT_EQ(lstat(outside.c_str(), &outsideBefore), 0);
+        ASSERT_EQ(lstat(placed.c_str(), &placedBefore), 0);
+        // Read while it runs: a run that blocks on the FIFO is given up
+        // after a minute instead of hanging the suite.
+        RunOptions piped;
+        piped.onOutput = [](const std::string&) { return true; };
+
+        const RunResult result = runProgram(program, {"L.IDX"}, caseFolder.path(), piped);
+
+        EXPECT_EQ(result.out, listing("L.VXA", members, 1));
+        EXPECT_EQ(result.err, text::writeFailed);
+        EXPECT_EQ(result.status, 2);
+        expectUntouched(outside, outsideBefore);
+        expectUntouched(placed, placedBefore);
+        EXPECT_EQ(readFileBytes(outside), outsideBytes);
+        if (!linkTarget.empty()) {
+            EXPECT_EQ(fs::read_symlink(placed).string(), linkTarget);
+        }
+        EXPECT_EQ(folderEntries(caseFolder / "outside"), std::vector<std::string>{"FILE"});
+        EXPECT_EQ(folderEntries(caseFolder / "L"), (std::vector<std::string>{"OK", "VICTIM.TXT"}));
+        EXPECT_EQ(readFileBytes(caseFolder / "L/OK"), expectedMember(data, 0, 10));
+    }
+}
+
+TEST_F(VoxaunpackHazards, ClosedStandardDescriptorsTakeNoFile)
+{
+    SKIP_ON_WINDOWS_BUILD("descriptors closed at start are a POSIX matter");
+    const std::vector<VoxaMember> members = {
+        {"FIRST", ".BIN", 0, 0, 0, 16}, {"SECOND", ".BIN", 0, 0, 16, 100}, {"THIRD", ".BIN", 0, 0, 3, 5000}};
+    const Bytes data = patternBytes(6000, 6);
+    const std::vector<std::vector<int>> closedSets = {{1}, {0, 1}, {0, 1, 2}};
+    for (const std::vector<int>& closed : closedSets) {
+        SCOPED_TRACE("closed: " + ::testing::PrintToString(closed));
+        TempFolder caseFolder;
+        const Bytes index = voxaIndexBytes({"VOXA", members});
+        writeFileBytes(caseFolder / "C.IDX", index);
+        writeFileBytes(caseFolder / "C.VXA", data);
+        RunOptions options;
+        options.closedDescriptors = closed;
+
+        const RunResult result = runProgram(program, {"C.IDX"}, caseFolder.path(), options);
+
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(folderEntries(caseFolder.path()), (std::vector<std::string>{"C", "C.IDX", "C.VXA"}));
+        EXPECT_EQ(folderEntries(caseFolder / "C"), (std::vector<std::string>{"FIRST.BIN", "SECOND.BIN", "THIRD.BIN"}));
+        for (const VoxaMember& m : members)
+            EXPECT_EQ(readFileBytes(caseFolder / ("C/" + m.name + m.extension)), expectedMember(data, m.offset, m.size))
+                << m.name;
+        EXPECT_EQ(readFileBytes(caseFolder / "C.IDX"), index);
+        EXPECT_EQ(readFileBytes(caseFolder / "C.VXA"), data);
+    }
+}
+
+TEST_F(VoxaunpackHazards, AConsolePipeClosedByItsReaderStopsNothing)
+{
+    SKIP_ON_WINDOWS_BUILD("SIGPIPE is a POSIX signal");
+    std::vector<VoxaMember> members;
+    for (unsigned i = 0; i < 300; ++i) {
+        char name[9];
+        std::snprintf(name, sizeof name, "M%03u", i);
+        members.push_back({name, ".BIN", 0, 0, i * 7, static_cast<std::uint16_t>(1 + i % 50)});
+    }
+    const Bytes data = patternBytes(3000, 7);
+    writeArchive("P", members, data);
+    struct Case {
+        const char* title;
+        std::size_t readBytes;  // the reader closes the pipe once it has this many
+    };
+    const std::vector<Case> cases = {{"closed at once", 0}, {"closed after 30 bytes, as head -c 30", 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        fs::remove_all(folder / "P");
+        RunOptions options;
+        options.onOutput = [&c](const std::string& received) { return received.size() < c.readBytes; };
+
+        const RunResult result = run({"P.IDX"}, options);
+
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(folderEntries(folder / "P").size(), members.size());
+        for (const VoxaMember& m : members)
+            EXPECT_EQ(readFileBytes(folder / ("P/" + m.name + m.extension)), expectedMember(data, m.offset, m.size))
+                << m.name;
+    }
+}
+
+// Missing bytes are written as 0xFF and the run goes on; only after its last
+// output does it say that the data ended. A later failure is reported
+// alone.
+TEST_F(VoxaunpackHazards, ShortDataIsWrittenInFullAndReportedAtTheEnd)
+{
+    struct Case {
+        const char* title;
+        std::vector<VoxaMember> members;
+        std::string err;
+        int status;
+        std::size_t stopsAt = SIZE_MAX;  // the member whose failure ends the run
+        std::function<void(const std::string& output)> prepare = nullptr;
+    };
+    const std::vector<Case> cases = {
+        {"a member cut by the data's end",
+         {{"A", "", 0, 0, 0, 40}, {"CUT", "", 0, 0, 80, 40}, {"AFTER", "", 0, 0, 10, 10}},
+         text::dataEnded,
+         3},
+        {"a member wholly past the end",
+         {{"PAST", "", 0, 0, 150, 30}, {"AFTER", "", 0, 0, 10, 10}},
+         text::dataEnded,
+         3},
+        {"a member one byte past the end", {{"A", "", 0, 0, 61, 40}, {"B", "", 0, 0, 0, 1}}, text::dataEnded, 3},
+        {"an offset of 2^31", {{"HIGH", "", 0, 0, 0x80000000u, 5}, {"AFTER", "", 0, 0, 10, 10}}, text::dataEnded, 3},
+        {"the largest offset", {{"TOP", "", 0, 0, 0xFFFFFFFFu, 2}}, text::dataEnded, 3},
+        {"a member ending at the last byte", {{"END", "", 0, 0, 60, 40}}, "", 0},
+        {"size 0 past the end", {{"E1", "", 0, 0, 150, 0}, {"E2", "", 0, 0, 0x80000000u, 0}}, "", 0},
+        {"a short member, then an unsafe name",
+         {{"CUT", "", 0, 0, 80, 40}, {"..", "", 0, 0, 0, 5}, {"NEVER", "", 0, 0, 0, 5}},
+         text::unsafeName,
+         2,
+         1},
+        {"a short member, then a folder in a member's way",
+         {{"CUT", "", 0, 0, 80, 40}, {"SUB", "", 0, 0, 0, 5}, {"NEVER", "", 0, 0, 0, 5}},
+         text::writeFailed,
+         2,
+         1,
+         [](const std::string& output) { fs::create_directories(output + "/SUB"); }},
+    };
+    const Bytes data = patternBytes(100, 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder caseFolder;
+        writeFileBytes(caseFolder / "S.IDX", voxaIndexBytes({"VOXA", c.members}));
+        writeFileBytes(caseFolder / "S.VXA", data);
+        std::vector<std::string> entries;
+        if (c.prepare) {
+            c.prepare(caseFolder / "S");
+            entries = folderEntries(caseFolder / "S");
+        }
+
+        const RunResult result = runProgram(program, {"S.IDX"}, caseFolder.path());
+
+        EXPECT_EQ(result.out, listing("S.VXA", c.members, c.stopsAt));
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.status, c.status);
+        for (std::size_t i = 0; i < c.members.size() && i < c.stopsAt; ++i) {
+            const VoxaMember& m = c.members[i];
+            entries.push_back(m.name);
+            EXPECT_EQ(readFileBytes(caseFolder / ("S/" + m.name)), expectedMember(data, m.offset, m.size)) << m.name;
+        }
+        EXPECT_EQ(folderEntries(caseFolder / "S"), sorted(entries));
+    }
+}
+
+TEST_F(VoxaunpackHazards, AReadErrorInTheHeaderStopsBeforeAnyOutput)
+{
+    const std::vector<VoxaMember> members = {{"A", ".BIN", 0, 0, 0, 4}, {"B", ".BIN", 0, 0, 4, 4}};
+    Bytes index = voxaIndexBytes({"VOXA", members});
+    index.resize(70000);  // past the header window
+    struct Case {
+        const char* title;
+        long goodBytes;
+        bool fails;
+    };
+    const std::vector<Case> cases = {
+        {"at the first byte", 0, true},
+        {"inside the records", 40, true},
+        {"at the window's last byte", 65535, true},
+        {"only past the window, which is never read", 65536, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder caseFolder;
+        writeFileBytes(caseFolder / "source.IDX", index);
+        writeFileBytes(caseFolder / "IO.VXA", patternBytes(8, 9));
+        FailingMount failing(caseFolder / "source.IDX", c.goodBytes, caseFolder / "mnt");
+        if (!failing.mounted())
+            GTEST_SKIP() << failing.skipReason();
+        fs::create_symlink("mnt/source.IDX", caseFolder / "IO.IDX");
+
+        const RunResult result = runProgram(program, {"IO.IDX"}, caseFolder.path());
+
+        if (c.fails) {
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, text::readFailed);
+            EXPECT_EQ(result.status, 2);
+            EXPECT_EQ(folderEntries(caseFolder.path()),
+                      (std::vector<std::string>{"IO.IDX", "IO.VXA", "mnt", "source.IDX"}));
+        } else {
+            EXPECT_EQ(result.out, listing("IO.VXA", members));
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(folderEntries(caseFolder / "IO"), (std::vector<std::string>{"A.BIN", "B.BIN"}));
+        }
+    }
+}
+
+// The data file is a FIFO nobody writes yet, so the run waits in opening
+// it: the header and data-file lines must have reached the pipe by then.
+TEST_F(VoxaunpackHazards, EachPrintIsVisibleWhenItReturns)
+{
+    const std::vector<VoxaMember> members = {{"A", ".BIN", 0, 0, 0, 5}};
+    writeFileBytes(folder / "F.IDX", voxaIndexBytes({"VOXA", members}));
+    const std::string fifo = folder / "F.VXA";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // As the bytes arrive: the Windows build ends its lines in CR LF.
+    const std::string beforeOpen =
+        testingWindowsBuild() ? "DATA TYPE:VOXA  FILES:1\r\nF.VXA\r\n" : "DATA TYPE:VOXA  FILES:1\nF.VXA\n";
+    bool released = false;
+    RunOptions options;
+    options.onOutput = [&](const std::string& received) {
+        if (!released && received.size() >= beforeOpen.size()) {
+            // Nothing more can have come: the run is blocked in the open
+            // that this writer completes; it then writes nothing.
+            released = true;
+            EXPECT_EQ(received, beforeOpen);
+            const int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+            EXPECT_GE(writer, 0);
+            if (writer >= 0)
+                close(writer);
+        }
+        return true;
+    };
+
+    const RunResult result = run({"F.IDX"}, options);
+
+    EXPECT_TRUE(released) << "the lines before the data file's open never arrived";
+    EXPECT_EQ(result.out, listing("F.VXA", members));
+    // A FIFO cannot be positioned: the member is all 0xFF.
+    EXPECT_EQ(result.err, text::dataEnded);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(readFileBytes(folder / "F/A.BIN"), Bytes(5, 0xFF));
+}
+
+}  // namespace
