@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 // Seconds since 1970-01-01 00:00:00 UTC, wide enough for every MS-DOS date.
 using TimeValue = std::int64_t;
@@ -12,8 +14,22 @@ using TimeValue = std::int64_t;
 // Makes the process safe to run from any launcher: standard descriptors
 // that were closed at start are opened on the null device, so that no input
 // or member file can take their place, and a closed console pipe or a file
-// size limit shows as a failed write instead of killing the run.
+// size limit shows as a failed write instead of killing the run. Then takes
+// the user's character set, as useLocaleCharacterSet does.
 void prepareProcess();
+
+// Takes the character set of the user's locale (LC_ALL, LC_CTYPE, LANG)
+// for the texts shown and the names written. Callable again after the
+// environment changed.
+void useLocaleCharacterSet();
+
+// Shift_JIS text (the programs' messages, the archive's texts and names) in
+// the user's character set. True with the converted text when a conversion
+// applies and all of the text converts; false, converted unspecified, when
+// the user's system reads Shift_JIS as it is (a Shift_JIS or ASCII locale,
+// a Windows console) or some byte does not convert: the stored bytes are
+// then used as they are.
+bool convertShiftJisText(std::string_view text, std::string& converted);
 
 // Creates the folder (one level) unless it already exists as a folder;
 // false when there is no such folder afterwards.
@@ -43,7 +59,9 @@ struct ProtectedFiles {
 };
 
 // Creates name in the current folder, or truncates it, and opens it as a
-// binary output stream. Refuses (nullptr, nothing truncated) a name that is
+// binary output stream. name is the stored Shift_JIS name; the file on disk
+// carries it in the user's character set where it converts (on Windows,
+// decoded from code page 932 whatever the system's code page). Refuses (nullptr, nothing truncated) a name that is
 // one of the protected files, and where the system has them a symbolic
 // link, a file with more than one hard link or anything but a regular file.
 std::FILE* createOutputFile(const char* name, const ProtectedFiles& inputs);
@@ -64,6 +82,8 @@ void releaseFileHandle(int handle);
 // positive, daylight saving included); false when the system cannot tell.
 bool localUtcOffset(TimeValue time, std::int64_t& offset);
 
-// True where the system reserves name for a device (CON, NUL, COM1, ...
-// on Windows), so writing it would not create a file in the folder.
-bool isReservedDeviceName(const char* name);
+// True when the file that createOutputFile makes for a stored name would
+// not be a plain file in the current folder: the name on disk is "." or
+// "..", holds a separator, or on Windows is reserved for a device (CON,
+// NUL, COM1, ..., with any extension).
+bool isRefusedOnThisSystem(const char* name);

@@ -2,10 +2,14 @@
 #include "platform.hpp"
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <ctime>
 
 #include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +33,66 @@ bool mayOverwrite(const struct stat& status, const ProtectedFiles& inputs)
     return S_ISREG(status.st_mode) && status.st_nlink == 1 && !isSameFile(status, inputs);
 }
 
+// From the stored Shift_JIS into the user's character set; none when the
+// user's set shows the stored bytes as they are.
+const iconv_t noConverter = reinterpret_cast<iconv_t>(-1);
+iconv_t userConverter = noConverter;
+
+// Character sets in which the stored bytes are already right: Shift_JIS
+// itself, and ASCII, where a Japanese text has no better form.
+bool showsStoredBytes(const char* codeset)
+{
+    static constexpr const char* sets[] = {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "SHIFT_JIS", "SHIFT-JIS",
+                                           "SJIS", "CP932", "WINDOWS-31J", "MS932"};
+    for (const char* set : sets) {
+        if (strcasecmp(codeset, set) == 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+void useLocaleCharacterSet()
+{
+    if (userConverter != noConverter) {
+        iconv_close(userConverter);
+        userConverter = noConverter;
+    }
+    // A locale that is not installed leaves the C locale, and the bytes.
+    if (std::setlocale(LC_CTYPE, "") == nullptr)
+        return;
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset == nullptr || *codeset == '\0' || showsStoredBytes(codeset))
+        return;
+    // CP932 rather than SHIFT_JIS: a Japanese Windows wrote these texts,
+    // with 0x5C as the backslash and the vendor characters of code page 932.
+    userConverter = iconv_open(codeset, "CP932");
+}
+
+bool convertShiftJisText(std::string_view text, std::string& converted)
+{
+    if (userConverter == noConverter)
+        return false;
+    // No Shift_JIS character takes more than four bytes in any character
+    // set a locale uses; the loop only guards against one that does.
+    for (std::size_t room = text.size() * 4 + 16;; room *= 2) {
+        converted.assign(room, '\0');
+        (void)iconv(userConverter, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(text.data());
+        std::size_t inLeft = text.size();
+        char* out = converted.data();
+        std::size_t outLeft = converted.size();
+        if (iconv(userConverter, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)
+            || iconv(userConverter, nullptr, nullptr, &out, &outLeft) == static_cast<std::size_t>(-1)) {
+            if (errno == E2BIG)
+                continue;
+            return false;
+        }
+        converted.resize(converted.size() - outLeft);
+        return true;
+    }
+}
 
 void prepareProcess()
 {
@@ -42,6 +105,7 @@ void prepareProcess()
     }
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+    useLocaleCharacterSet();
 }
 
 bool makeFolder(const char* path)
@@ -81,8 +145,10 @@ bool identifyFile(std::FILE* file, FileIdentity& identity)
     return true;
 }
 
-std::FILE* createOutputFile(const char* name, const ProtectedFiles& inputs)
+std::FILE* createOutputFile(const char* storedName, const ProtectedFiles& inputs)
 {
+    std::string converted;
+    const char* name = convertShiftJisText(storedName, converted) ? converted.c_str() : storedName;
     // Looked at first without opening, so that a FIFO or device is never
     // opened; checked again on the open file, which is what gets written.
     struct stat status;
@@ -133,8 +199,13 @@ bool localUtcOffset(TimeValue time, std::int64_t& offset)
     return true;
 }
 
-bool isReservedDeviceName(const char*)
+bool isRefusedOnThisSystem(const char* name)
 {
-    // Every name is a plain file name here.
-    return false;
+    // The stored bytes have passed the same test; a converted name could
+    // only differ in a character set unlike any in use, but it is the one
+    // the disk gets. Device names are plain file names here.
+    std::string converted;
+    if (!convertShiftJisText(name, converted))
+        return false;
+    return converted == "." || converted == ".." || converted.find('/') != std::string::npos;
 }

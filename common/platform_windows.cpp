@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include <direct.h>
 #include <fcntl.h>
@@ -35,6 +36,64 @@ bool isDeviceDigit(unsigned char byte)
     if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &single, 1, &decoded, 1) != 1)
         return false;
     return decoded == 0x00B9 || decoded == 0x00B2 || decoded == 0x00B3;
+}
+
+// Archive names are Shift_JIS, written on a Japanese Windows: decoded from
+// code page 932 they carry their own characters whatever the system's code
+// page, and a 0x5C trail byte is never a separator. False when the name is
+// not valid Shift_JIS.
+bool decodeShiftJisName(const char* name, std::wstring& wide)
+{
+    const int length = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, name, -1, nullptr, 0);
+    if (length <= 0)
+        return false;
+    wide.assign(static_cast<std::size_t>(length), L'\0');
+    if (MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, name, -1, wide.data(), length) != length)
+        return false;
+    wide.resize(static_cast<std::size_t>(length - 1));
+    return true;
+}
+
+bool wideStemIs(const std::wstring& name, std::size_t stem, const char* reserved)
+{
+    if (stem != std::strlen(reserved))
+        return false;
+    for (std::size_t i = 0; i < stem; ++i) {
+        const wchar_t c = name[i];
+        const wchar_t upper = (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+        if (upper != static_cast<wchar_t>(static_cast<unsigned char>(reserved[i])))
+            return false;
+    }
+    return true;
+}
+
+// The device names of a decoded name, as Windows reads them. Code page 932
+// has no superscript digits, so only 0 to 9 number a device here.
+bool isReservedWideName(const std::wstring& name)
+{
+    const std::size_t dot = name.find(L'.');
+    const std::size_t stem = dot == std::wstring::npos ? name.size() : dot;
+    static constexpr const char* devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    for (const char* device : devices) {
+        if (wideStemIs(name, stem, device))
+            return true;
+    }
+    const bool numbered = wideStemIs(name, 3, "COM") || wideStemIs(name, 3, "LPT");
+    return stem == 4 && numbered && name[3] >= L'0' && name[3] <= L'9';
+}
+
+// The device names of a name used as stored, through the narrow calls.
+bool isReservedStoredName(const char* name)
+{
+    // The device is meant whatever extension follows: CON.TXT is CON.
+    const std::size_t stem = std::strcspn(name, ".");
+    static constexpr const char* devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    for (const char* device : devices) {
+        if (stemIs(name, stem, device))
+            return true;
+    }
+    const bool numbered = stemIs(name, 3, "COM") || stemIs(name, 3, "LPT");
+    return stem == 4 && numbered && isDeviceDigit(static_cast<unsigned char>(name[3]));
 }
 
 // File times count 100-nanosecond ticks from 1601-01-01 00:00 UTC.
@@ -78,8 +137,20 @@ bool isProtected(const FileIdentity& identity, const ProtectedFiles& inputs)
 
 void prepareProcess()
 {
-    // Nothing to do: a closed pipe or a full disk comes back from the
+    // Nothing else to do: a closed pipe or a full disk comes back from the
     // call as an error here, and no signal stops the run.
+    useLocaleCharacterSet();
+}
+
+void useLocaleCharacterSet()
+{
+    // The console shows Shift_JIS on a Japanese Windows, the programs'
+    // home, and is left as it is elsewhere; names are decoded on their own.
+}
+
+bool convertShiftJisText(std::string_view, std::string&)
+{
+    return false;
 }
 
 bool makeFolder(const char* path)
@@ -119,7 +190,10 @@ std::FILE* createOutputFile(const char* name, const ProtectedFiles& inputs)
 {
     // Opened without truncating, so that one of the run's own inputs is
     // recognised, whatever name leads to it, before a byte of it is lost.
-    const int descriptor = _open(name, _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    constexpr int flags = _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT;
+    constexpr int mode = _S_IREAD | _S_IWRITE;
+    std::wstring wide;
+    const int descriptor = decodeShiftJisName(name, wide) ? _wopen(wide.c_str(), flags, mode) : _open(name, flags, mode);
     if (descriptor < 0)
         return nullptr;
     FileIdentity identity;
@@ -172,15 +246,12 @@ bool localUtcOffset(TimeValue time, std::int64_t& offset)
     return true;
 }
 
-bool isReservedDeviceName(const char* name)
+bool isRefusedOnThisSystem(const char* name)
 {
-    // The device is meant whatever extension follows: CON.TXT is CON.
-    const std::size_t stem = std::strcspn(name, ".");
-    static constexpr const char* devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    for (const char* device : devices) {
-        if (stemIs(name, stem, device))
-            return true;
-    }
-    const bool numbered = stemIs(name, 3, "COM") || stemIs(name, 3, "LPT");
-    return stem == 4 && numbered && isDeviceDigit(static_cast<unsigned char>(name[3]));
+    std::wstring wide;
+    if (!decodeShiftJisName(name, wide))
+        return isReservedStoredName(name);
+    if (wide == L"." || wide == L".." || wide.find_first_of(L"/\\:") != std::wstring::npos)
+        return true;
+    return isReservedWideName(wide);
 }

@@ -40,5 +40,7 @@ bool isSafeMemberName(const char* name)
         if (isSeparator(bytes[i]))
             return false;
     }
-    return !isReservedDeviceName(name);
+    // The name as the disk will carry it, in the user's character set or
+    // decoded on Windows, must pass as well.
+    return !isRefusedOnThisSystem(name);
 }

@@ -46,13 +46,14 @@ const char* checkArchivePaths(const char* argument, ArchivePaths& paths)
 
 void printHeader(const IndexHeader& header)
 {
-    printOut("DATA TYPE:%.*s  FILES:%d\n", static_cast<int>(header.dataType.size()), header.dataType.data(),
-             static_cast<int>(header.count));
+    printOut("DATA TYPE:%s  FILES:%d\n", consoleText(header.dataType).c_str(), static_cast<int>(header.count));
 }
 
 void printListing(const DecodedMember& member)
 {
-    printOut("%-12s %8x %04d/%02d/%02d %02d:%02d:%02d %08x", member.name.data(), static_cast<unsigned>(member.size),
+    // One print for the whole line: the name padded as stored, then shown.
+    printOut("%s %8x %04d/%02d/%02d %02d:%02d:%02d %08x", consoleField(member.name.data(), 12).c_str(),
+             static_cast<unsigned>(member.size),
              member.year, member.month, member.day, member.hour, member.minute, member.second,
              static_cast<unsigned>(member.offset));
 }
