@@ -1,0 +1,257 @@
+// Names and messages in the user's locale: converted from Shift_JIS where
+// the locale's character set is another one, the stored bytes in the C
+// locale, and on Windows names decoded from code page 932 whatever the
+// system's code page.
+#include "../fixture/fixture.hpp"
+#include "build_under_test.hpp"
+#include "expected_text.hpp"
+#include "run_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
+const std::string ripacut = programUnderTest("ripacut", RIPACUT_PROGRAM);
+
+constexpr std::uint16_t storedTime = dosTime(13, 18, 22);
+constexpr std::uint16_t storedDate = dosDate(2004, 11, 28);
+constexpr long long storedUtc = 1101647902;  // 2004-11-28 13:18:22 UTC
+
+RunOptions inLocale(const char* locale)
+{
+    RunOptions options;
+    options.environment = {{"LC_ALL", locale}};
+    return options;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void expectStoredTimes(const std::string& path)
+{
+    struct stat status;
+    ASSERT_EQ(stat(path.c_str(), &status), 0) << path;
+    EXPECT_EQ(status.st_mtime, storedUtc) << path;
+    EXPECT_EQ(status.st_atime, storedUtc) << path;
+}
+
+// A member with its stored name and extension, and what a UTF-8 locale
+// shows and writes for them.
+struct NamedMember {
+    std::string name;
+    std::string extension;
+    std::string shown;  // the padded listing field, as the terminal gets it
+    std::string file;   // the file's name on disk
+};
+
+// タイトル.BMP and 表.TXT (0x95 0x5C), half-width katakana, ASCII, COMｹ
+// (COM¹, a device, in code page 1252), and a name with a byte that is no
+// Shift_JIS character.
+const std::vector<NamedMember> namedMembers = {
+    {"\x83\x5e\x83\x43\x83\x67\x83\x8b", ".BMP", "タイトル.BMP", "タイトル.BMP"},
+    {"\x95\x5c", ".TXT", "表.TXT      ", "表.TXT"},
+    {"\xb1\xb2\xb3", ".TXT", "ｱｲｳ.TXT     ", "ｱｲｳ.TXT"},
+    {"README", ".TXT", "README.TXT  ", "README.TXT"},
+    {"COM\xb9", "", "COMｹ        ", "COMｹ"},
+    {"\x83\x5e\xff", ".BIN", "\x83\x5e\xff.BIN     ", "\x83\x5e\xff.BIN"},
+};
+
+// VOXA and 日本 (Japan) as the data type.
+const std::string japaneseDataType = "VOXA\x93\xfa\x96\x7b";
+
+Bytes writeNamedArchive(const TempFolder& folder)
+{
+    VoxaIndex index{japaneseDataType, {}};
+    for (std::size_t i = 0; i < namedMembers.size(); ++i)
+        index.members.push_back({namedMembers[i].name, namedMembers[i].extension, storedTime, storedDate,
+                                 static_cast<std::uint32_t>(i * 3), 5});
+    writeFileBytes(folder / "J.IDX", voxaIndexBytes(index));
+    const Bytes data = patternBytes(30, 21);
+    writeFileBytes(folder / "J.VXA", data);
+    return data;
+}
+
+std::string listingTail(std::size_t i)
+{
+    char tail[64];
+    std::snprintf(tail, sizeof tail, "        5 2004/11/28 13:18:22 %08zx\n", i * 3);
+    return tail;
+}
+
+// The listing as stored, byte for byte.
+std::string storedListing()
+{
+    std::string out = "DATA TYPE:" + japaneseDataType + "  FILES:6\nJ.VXA\n";
+    for (std::size_t i = 0; i < namedMembers.size(); ++i) {
+        char field[16];
+        std::snprintf(field, sizeof field, "%-12s", (namedMembers[i].name + namedMembers[i].extension).c_str());
+        out += field + listingTail(i);
+    }
+    return out;
+}
+
+TEST(NamesInTheLocale, AUnicodeLocaleGetsJapaneseListingsAndFileNames)
+{
+    SKIP_ON_WINDOWS_BUILD("the console text of the Windows build stays Shift_JIS; its names follow code page 932");
+    TempFolder folder;
+    const Bytes data = writeNamedArchive(folder);
+
+    const RunResult result = runProgram(voxaunpack, {"J.IDX"}, folder.path(), inLocale("C.UTF-8"));
+
+    std::string out = "DATA TYPE:VOXA日本  FILES:6\nJ.VXA\n";
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < namedMembers.size(); ++i) {
+        out += namedMembers[i].shown + listingTail(i);
+        files.push_back(namedMembers[i].file);
+    }
+    EXPECT_EQ(result.out, out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(folderEntries(folder / "J"), sorted(files));
+    for (std::size_t i = 0; i < namedMembers.size(); ++i) {
+        const std::string path = folder / ("J/" + namedMembers[i].file);
+        expectStoredTimes(path);  // before reading, which sets the access time
+        EXPECT_EQ(readFileBytes(path), expectedMember(data, i * 3, 5)) << namedMembers[i].file;
+    }
+}
+
+TEST(NamesInTheLocale, TheCLocaleKeepsTheStoredBytes)
+{
+    TempFolder folder;
+    writeNamedArchive(folder);
+
+    // The harness's own locale natively, C; the Windows build runs as a
+    // Japanese Windows there, whose names are the same bytes.
+    const RunResult result = runProgram(voxaunpack, {"J.IDX"}, folder.path());
+
+    std::vector<std::string> files;
+    for (const NamedMember& m : namedMembers)
+        files.push_back(m.name + m.extension);
+    EXPECT_EQ(result.out, storedListing());
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    if (!testingWindowsBuild()) {
+        EXPECT_EQ(folderEntries(folder / "J"), sorted(files));
+        expectStoredTimes(folder / "J/\x95\x5c.TXT");
+    }
+}
+
+// Every message of both programs, converted as a whole in a UTF-8 locale;
+// standard output, paths and names in ASCII, stays as in the C locale.
+TEST(NamesInTheLocale, MessagesOfBothProgramsFollowTheLocale)
+{
+    SKIP_ON_WINDOWS_BUILD("the console text of the Windows build stays Shift_JIS");
+    struct Case {
+        const char* title;
+        const std::string& program;
+        std::vector<std::string> arguments;
+        std::function<void(TempFolder&)> prepare;
+        std::string stored;  // the message in the C locale
+        const char* shown;   // in a UTF-8 locale
+        int status;
+    };
+    const auto voxa = [](std::vector<VoxaMember> members, std::size_t dataSize) {
+        return [members, dataSize](TempFolder& f) {
+            writeFileBytes(f / "A.IDX", voxaIndexBytes({"VOXA", members}));
+            writeFileBytes(f / "A.VXA", patternBytes(dataSize, 22));
+        };
+    };
+    const std::vector<Case> cases = {
+        {"no extension", voxaunpack, {"NOEXT"}, nullptr, text::argumentWithoutDot,
+         "拡張子のないファイル名は扱えません.\n", 1},
+        {"no index", voxaunpack, {"A.IDX"}, nullptr, text::indexNotOpened, "ファイルがオープンできません.\n", 1},
+        {"no magic", voxaunpack, {"A.IDX"}, [](TempFolder& f) { writeFileBytes(f / "A.IDX", Bytes(40, 'x')); },
+         text::unsupportedFormat, "未対応のファイル形式です.\n", 1},
+        {"no data file", voxaunpack, {"A.IDX"},
+         [](TempFolder& f) { writeFileBytes(f / "A.IDX", voxaIndexBytes({"VOXA", {}})); }, text::dataNotFound,
+         "対応するVXAファイルが見つかりません.\n", 1},
+        {"an unsafe name", voxaunpack, {"A.IDX"}, voxa({{"..", "", 0, 0, 0, 1}}, 4), text::unsafeName,
+         "不正なファイル名です.\n", 2},
+        {"a folder in a member's way", voxaunpack, {"A.IDX"},
+         [voxa](TempFolder& f) {
+             voxa({{"SUB", "", 0, 0, 0, 1}}, 4)(f);
+             fs::create_directories(f / "A/SUB");
+         },
+         text::writeFailed, "書き込みに失敗しました.\n", 2},
+        {"a file in the folder's place", voxaunpack, {"A.IDX"},
+         [voxa](TempFolder& f) {
+             voxa({}, 4)(f);
+             writeFileBytes(f / "A", {'x'});
+         },
+         text::folderNotMade, "出力フォルダを作成できません.\n", 2},
+        {"short data", voxaunpack, {"A.IDX"}, voxa({{"M", "", 0, 0, 2, 5}}, 4), text::dataEnded,
+         "データが途中で終わっています.\n", 3},
+        {"ripacut: no extension", ripacut, {"NOEXT"}, nullptr, text::argumentWithoutDot,
+         "拡張子のないファイル名は扱えません.\n", 1},
+        {"ripacut: no input", ripacut, {"R.DAT"}, nullptr, text::inputNotOpened, "ファイルが開けません.\n", 1},
+        {"ripacut: no magic", ripacut, {"R.DAT"}, [](TempFolder& f) { writeFileBytes(f / "R.DAT", Bytes(40, 'x')); },
+         text::unsupportedCutFormat, "未対応の形式です.\n", 2},
+        {"ripacut: short data", ripacut, {"R.DAT"},
+         [](TempFolder& f) { writeFileBytes(f / "R.DAT", ripaFileBytes({"RIPA DAT", 1, {0x0001, 0x0004}, {}, 0})); },
+         text::dataEnded, "データが途中で終わっています.\n", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder plain;
+        TempFolder unicode;
+        if (c.prepare) {
+            c.prepare(plain);
+            c.prepare(unicode);
+        }
+
+        const RunResult stored = runProgram(c.program, c.arguments, plain.path(), inLocale("C"));
+        const RunResult shown = runProgram(c.program, c.arguments, unicode.path(), inLocale("C.UTF-8"));
+
+        EXPECT_EQ(stored.err, c.stored);
+        EXPECT_EQ(shown.err, c.shown);
+        EXPECT_EQ(stored.status, c.status);
+        EXPECT_EQ(shown.status, c.status);
+        EXPECT_EQ(shown.out, stored.out);
+    }
+    // The usage line names the program as it was started.
+    TempFolder folder;
+    const RunResult usage = runProgram(voxaunpack, {}, folder.path(), inLocale("C.UTF-8"));
+    EXPECT_EQ(usage.err, "Usage: " + voxaunpack + " file \n");
+    EXPECT_EQ(usage.status, 1);
+}
+
+// A Western Windows (code page 1252) still gets the Japanese names, through
+// the wide-character calls: Wine stores them as UTF-8 here. A name that is
+// no Shift_JIS goes through the narrow calls and code page 1252.
+TEST(NamesInTheLocale, AWesternWindowsWritesTheJapaneseNames)
+{
+    if (!testingWindowsBuild())
+        GTEST_SKIP() << "code pages are the Windows build's";
+    TempFolder folder;
+    const Bytes data = writeNamedArchive(folder);
+    RunOptions western;
+    western.environment = {{"LANG", "en_US.UTF-8"}};
+
+    const RunResult result = runProgram(voxaunpack, {"J.IDX"}, folder.path(), western);
+
+    EXPECT_EQ(result.out, storedListing());
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    // 0x83 0x5E 0xFF in code page 1252: ƒ^ÿ.
+    const std::vector<std::string> files = {"タイトル.BMP", "表.TXT", "ｱｲｳ.TXT", "README.TXT", "COMｹ", "ƒ^ÿ.BIN"};
+    EXPECT_EQ(folderEntries(folder / "J"), sorted(files));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string path = folder / ("J/" + files[i]);
+        expectStoredTimes(path);
+        EXPECT_EQ(readFileBytes(path), expectedMember(data, i * 3, 5)) << files[i];
+    }
+}
+
+}  // namespace
