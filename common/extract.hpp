@@ -1,5 +1,6 @@
 // Everything the two programs share: field readers, the header window, the
-// output folder, the member copy and the console conventions.
+// output folder, the member copy, the console conventions and the
+// informational options.
 #pragma once
 
 #include "console.hpp"
@@ -9,3 +10,4 @@
 #include "member_copy.hpp"
 #include "output_folder.hpp"
 #include "platform.hpp"
+#include "program_info.hpp"

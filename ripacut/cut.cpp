@@ -11,6 +11,25 @@ namespace {
 
 // Shift_JIS texts of this program.
 constexpr const char usage[] = "Usage: %s [RIPA.DAT type file]\n";
+// Plain ASCII, so that any terminal shows it.
+constexpr const char help[] =
+    "Usage: ripacut FILE\n"
+    "       ripacut --help | -h | --version\n"
+    "\n"
+    "Cuts a RIPA DAT file: reads FILE, which starts with \"RIPA DAT\", and writes\n"
+    "each piece that the block table in its header describes as a numbered file\n"
+    "(000, 001, ...) into the folder named FILE up to its last dot, made if\n"
+    "missing. Nothing else is read or changed.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every piece was written\n"
+    "  1  argument or input error; nothing was written\n"
+    "  2  read or write failure, unsupported input, output folder not made, or a\n"
+    "     file refused\n"
+    "  3  every piece was written, but a piece lacked 32 bytes or more of FILE,\n"
+    "     written as 0xFF\n"
+    "\n"
+    "See ripacut(1).\n";
 // メモリの割り当てができません. (memory cannot be allocated)
 constexpr const char allocationFailed[] =
     "\x83\x81\x83\x82\x83\x8a\x82\xcc\x8a\x84\x82\xe8\x93\x96\x82\xc4\x82\xaa\x82\xc5\x82\xab\x82\xdc"
@@ -49,6 +68,14 @@ int cutPiece(const MemberSource& input, int index, const DecodedPiece& piece, bo
 int runRipacut(int argc, char* argv[])
 {
     prepareProcess();
+    switch (infoRequest(argc, argv)) {
+    case InfoRequest::help:
+        return printHelp(help);
+    case InfoRequest::version:
+        return printVersion("ripacut");
+    case InfoRequest::none:
+        break;
+    }
     if (argc < 2)
         return failUsage(usage, argc > 0 ? argv[0] : "ripacut");
     PathBuffer folder;

@@ -11,6 +11,23 @@ namespace {
 
 // Shift_JIS texts of this program.
 constexpr const char usage[] = "Usage: %s file \n";
+// Plain ASCII, so that any terminal shows it.
+constexpr const char help[] =
+    "Usage: voxaunpack INDEX\n"
+    "       voxaunpack --help | -h | --version\n"
+    "\n"
+    "Unpacks a VOXA archive: reads the index file INDEX and the data file beside\n"
+    "it (INDEX up to its last dot, with .VXA added), lists the members, and writes\n"
+    "each member with its stored date and time into the folder named INDEX up to\n"
+    "its last dot, made if missing. Nothing else is read or changed.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every member was written\n"
+    "  1  argument or input error; nothing was written\n"
+    "  2  read or write failure, output folder not made, or a name or file refused\n"
+    "  3  every member was written, but some data was missing and written as 0xFF\n"
+    "\n"
+    "See voxaunpack(1).\n";
 // メモリが不足しています. (memory is short)
 constexpr const char memoryShort[] =
     "\x83\x81\x83\x82\x83\x8a\x82\xaa\x95\x73\x91\xab\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x2e\n";
@@ -85,6 +102,14 @@ int extractMember(const MemberSource& data, const DecodedMember& member, bool& d
 int runVoxaunpack(int argc, char* argv[])
 {
     prepareProcess();
+    switch (infoRequest(argc, argv)) {
+    case InfoRequest::help:
+        return printHelp(help);
+    case InfoRequest::version:
+        return printVersion("voxaunpack");
+    case InfoRequest::none:
+        break;
+    }
     if (argc < 2)
         return failUsage(usage, argc > 0 ? argv[0] : "voxaunpack");
     ArchivePaths paths;

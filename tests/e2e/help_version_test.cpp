@@ -1,0 +1,116 @@
+// --help, -h and --version of both programs: their text on standard output,
+// status 0 and no file read or made, while every near miss stays a file
+// name as before.
+#include "../fixture/fixture.hpp"
+#include "build_under_test.hpp"
+#include "expected_text.hpp"
+#include "failure_cases.hpp"
+#include "run_program.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
+const std::string ripacut = programUnderTest("ripacut", RIPACUT_PROGRAM);
+
+const std::string voxaunpackHelp =
+    "Usage: voxaunpack INDEX\n"
+    "       voxaunpack --help | -h | --version\n"
+    "\n"
+    "Unpacks a VOXA archive: reads the index file INDEX and the data file beside\n"
+    "it (INDEX up to its last dot, with .VXA added), lists the members, and writes\n"
+    "each member with its stored date and time into the folder named INDEX up to\n"
+    "its last dot, made if missing. Nothing else is read or changed.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every member was written\n"
+    "  1  argument or input error; nothing was written\n"
+    "  2  read or write failure, output folder not made, or a name or file refused\n"
+    "  3  every member was written, but some data was missing and written as 0xFF\n"
+    "\n"
+    "See voxaunpack(1).\n";
+
+const std::string ripacutHelp =
+    "Usage: ripacut FILE\n"
+    "       ripacut --help | -h | --version\n"
+    "\n"
+    "Cuts a RIPA DAT file: reads FILE, which starts with \"RIPA DAT\", and writes\n"
+    "each piece that the block table in its header describes as a numbered file\n"
+    "(000, 001, ...) into the folder named FILE up to its last dot, made if\n"
+    "missing. Nothing else is read or changed.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every piece was written\n"
+    "  1  argument or input error; nothing was written\n"
+    "  2  read or write failure, unsupported input, output folder not made, or a\n"
+    "     file refused\n"
+    "  3  every piece was written, but a piece lacked 32 bytes or more of FILE,\n"
+    "     written as 0xFF\n"
+    "\n"
+    "See ripacut(1).\n";
+
+// A whole archive and cut file, which a run that went on to its argument
+// would unpack or cut.
+void layOutInputs(TempFolder& folder)
+{
+    writeFileBytes(folder / "GAME.IDX", voxaIndexBytes({"VOXA", {{"A", ".BIN", 0, 0, 0, 4}}}));
+    writeFileBytes(folder / "GAME.VXA", patternBytes(4, 1));
+    writeFileBytes(folder / "CUT.DAT", ripaFileBytes({"RIPA DAT", 1, {0x0001, 0x0002}, patternBytes(32, 2), 32}));
+}
+
+TEST(HelpAndVersion, AnswerOnStandardOutputAndTouchNothing)
+{
+    struct Case {
+        const char* title;
+        const std::string& program;
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"voxaunpack --help", voxaunpack, {"--help"}, voxaunpackHelp},
+        {"voxaunpack -h", voxaunpack, {"-h"}, voxaunpackHelp},
+        {"voxaunpack -h before an index", voxaunpack, {"-h", "GAME.IDX"}, voxaunpackHelp},
+        {"voxaunpack --version", voxaunpack, {"--version"}, "voxaunpack " PROJECT_VERSION "\n"},
+        {"voxaunpack --version before an index", voxaunpack, {"--version", "GAME.IDX"},
+         "voxaunpack " PROJECT_VERSION "\n"},
+        {"ripacut --help", ripacut, {"--help"}, ripacutHelp},
+        {"ripacut -h", ripacut, {"-h"}, ripacutHelp},
+        {"ripacut --help before a file", ripacut, {"--help", "CUT.DAT"}, ripacutHelp},
+        {"ripacut --version", ripacut, {"--version"}, "ripacut " PROJECT_VERSION "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder folder;
+        layOutInputs(folder);
+        const std::vector<std::string> before = folderEntries(folder.path());
+
+        const RunResult result = runProgram(c.program, c.arguments, folder.path());
+
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(folderEntries(folder.path()), before) << "nothing may be made";
+    }
+}
+
+TEST(HelpAndVersion, AnythingButTheExactFirstArgumentIsAFileNameAsBefore)
+{
+    const std::vector<FailureCase> voxaunpackCases = {
+        {"--HELP", {"--HELP"}, nullptr, "", text::argumentWithoutDot, 1},
+        {"-help", {"-help"}, nullptr, "", text::argumentWithoutDot, 1},
+        {"--version=1", {"--version=1"}, nullptr, "", text::argumentWithoutDot, 1},
+        {"-h.IDX", {"-h.IDX"}, nullptr, "", text::indexNotOpened, 1},
+        {"--version.IDX", {"--version.IDX"}, nullptr, "", text::indexNotOpened, 1},
+        {"--help second", {"NONE.IDX", "--help"}, nullptr, "", text::indexNotOpened, 1},
+    };
+    expectFailures(voxaunpack, voxaunpackCases);
+    const std::vector<FailureCase> ripacutCases = {
+        {"--Version", {"--Version"}, nullptr, "", text::argumentWithoutDot, 1},
+        {"-h.DAT", {"-h.DAT"}, nullptr, "", text::inputNotOpened, 1},
+        {"--version second", {"NONE.DAT", "--version"}, nullptr, "", text::inputNotOpened, 1},
+    };
+    expectFailures(ripacut, ripacutCases);
+}
+
+}  // namespace
