@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix under WORK and runs the installed
 # programs on the shipped samples, as a user who installed them would:
-#   cmake -DBUILD=... -DSAMPLES=... -DWORK=... -DGROFF=... -DMANDOC=... -P check_install.cmake
+#   cmake -DBUILD=... -DSAMPLES=... -DWORK=... -DVERSION=... -DGROFF=... -DMANDOC=... -P check_install.cmake
 file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix} OUTPUT_QUIET RESULT_VARIABLE installed)
@@ -8,8 +8,9 @@ if(NOT installed EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 
-foreach(file IN ITEMS bin/voxaunpack bin/ripacut share/man/man1/voxaunpack.1 share/man/man1/ripacut.1
-                      share/doc/voxa-extract/README.md)
+foreach(file IN ITEMS bin/voxaunpack bin/ripacut share/man/man1/voxaunpack.1.gz share/man/man1/ripacut.1.gz
+                      share/doc/voxa-extract/README.md share/doc/voxa-extract/copyright
+                      share/doc/voxa-extract/changelog.Debian.gz)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -54,9 +55,17 @@ if(NOT title_time STREQUAL "1998-03-14 09:30:00")
   message(FATAL_ERROR "TITLE.BMP has the time ${title_time}")
 endif()
 
-# The installed pages render without a warning.
+# The installed pages are the release's and render without a warning.
 foreach(page IN ITEMS voxaunpack.1 ripacut.1)
-  set(path ${prefix}/share/man/man1/${page})
+  set(path ${WORK}/${page})
+  execute_process(COMMAND gzip -dc ${prefix}/share/man/man1/${page}.gz OUTPUT_FILE ${path} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${page}.gz does not decompress")
+  endif()
+  file(STRINGS ${path} title REGEX "^\\.TH ")
+  if(NOT title MATCHES " \"voxa_extract ${VERSION}\" ")
+    message(FATAL_ERROR "${page} is not the page of version ${VERSION}: ${title}")
+  endif()
   if(GROFF)
     execute_process(COMMAND ${GROFF} -k -ww -man -Tutf8 -z ${path} ERROR_VARIABLE warnings RESULT_VARIABLE status)
     if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")

@@ -1,18 +1,22 @@
 # Makes the packages of a build in WORK and checks that each holds the
-# programs, the manual pages (as text for Windows) and the README:
+# programs, the manual pages (as text for Windows), the README and the
+# licence, and that the .deb's changelog is of the package's version:
 #   cmake -DCPACK_CONFIG=... -DWORK=... [-DWINDOWS=ON] -P check_packages.cmake
 file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND cpack --config ${CPACK_CONFIG} -B ${WORK} OUTPUT_VARIABLE log ERROR_VARIABLE log
-                RESULT_VARIABLE status)
+# Under a umask that leaves group and others out, so that permissions
+# taken from it instead of from the rules show in the packages.
+execute_process(COMMAND sh -c "umask 077 && exec cpack --config '${CPACK_CONFIG}' -B '${WORK}'" OUTPUT_VARIABLE log
+                ERROR_VARIABLE log RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cpack failed:\n${log}")
 endif()
 
 if(WINDOWS)
-  set(wanted voxaunpack.exe ripacut.exe voxaunpack.txt ripacut.txt README.md)
+  set(wanted voxaunpack.exe ripacut.exe voxaunpack.txt ripacut.txt README.md LICENSE)
 else()
-  set(wanted bin/voxaunpack bin/ripacut share/man/man1/voxaunpack.1 share/man/man1/ripacut.1
-             share/doc/voxa-extract/README.md)
+  set(wanted bin/voxaunpack bin/ripacut share/man/man1/voxaunpack.1.gz share/man/man1/ripacut.1.gz
+             share/doc/voxa-extract/README.md share/doc/voxa-extract/copyright
+             share/doc/voxa-extract/changelog.Debian.gz)
 endif()
 function(expect_contents package listing)
   foreach(file IN LISTS wanted)
@@ -49,3 +53,12 @@ if(NOT status EQUAL 0)
 endif()
 string(REGEX REPLACE "[^\n]* \\./usr/" "/" listing "${listing}")
 expect_contents(${debs} "${listing}")
+
+# The newest changelog entry is the package's version.
+execute_process(COMMAND dpkg-deb --field ${debs} Version OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(unpacked ${WORK}/unpacked)
+execute_process(COMMAND dpkg-deb --extract ${debs} ${unpacked})
+execute_process(COMMAND gzip -dc ${unpacked}/usr/share/doc/voxa-extract/changelog.Debian.gz OUTPUT_VARIABLE changelog)
+if(NOT changelog MATCHES "^voxa-extract \\(([^)]+)\\)" OR NOT CMAKE_MATCH_1 STREQUAL version)
+  message(FATAL_ERROR "the package is version ${version}, its changelog begins:\n${changelog}")
+endif()
