@@ -8,14 +8,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-FailingMount::FailingMount(const std::string& source, long goodBytes, const std::string& mountPoint)
+FailingMount::FailingMount(const std::string& source, long goodBytes, const std::string& mountPoint, Reads reads)
     : mountPoint_(mountPoint)
 {
-    std::filesystem::create_directory(mountPoint);
+    const std::string mode = reads == Reads::shortThenFailing ? "--short-reads " : "";
+    startHelper(mode + source + " " + std::to_string(goodBytes));
+}
+
+FailingMount::FailingMount(const std::string& folder, const std::string& mountPoint)
+    : mountPoint_(mountPoint)
+{
+    startHelper("--failing-close " + folder);
+}
+
+void FailingMount::startHelper(const std::string& arguments)
+{
+    std::filesystem::create_directory(mountPoint_);
     if (geteuid() != 0 || std::string(FAILFS_PROGRAM).empty())
         return;
-    const std::string command = std::string(FAILFS_PROGRAM) + " " + source + " " + std::to_string(goodBytes) + " "
-                                + mountPoint + " >/dev/null 2>&1";
+    const std::string command = std::string(FAILFS_PROGRAM) + " " + arguments + " " + mountPoint_ + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     mounted_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -38,14 +49,14 @@ ReadOnlyFolder::ReadOnlyFolder(const std::string& folder)
 {
     if (geteuid() == 0) {
         mounted_ = mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0;
-        readOnly_ = mounted_
-                    && mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        readOnly_ = mounted_ && mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
         return;
     }
     namespace fs = std::filesystem;
     std::error_code error;
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
-                                | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+    fs::permissions(folder,
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec
+                        | fs::perms::others_read | fs::perms::others_exec,
                     error);
     readOnly_ = !error;
 }

@@ -1,15 +1,24 @@
-// File systems that fail on purpose, for the tests of read errors and of
-// folders that cannot be written.
+// File systems that fail on purpose, for the tests of read errors, failing
+// closes and folders that cannot be written.
 #pragma once
 
 #include <string>
 
-// A file system whose reads really fail past a given offset: mountPoint
-// then holds source's file, readable up to goodBytes. Needs root, fuse3 and
-// the tests' failfs helper; skipReason() says what is missing otherwise.
+// File systems that really fail, served by the tests' failfs helper. Each
+// needs root and fuse3; skipReason() says what is missing otherwise.
 class FailingMount {
 public:
-    FailingMount(const std::string& source, long goodBytes, const std::string& mountPoint);
+    enum class Reads {
+        failPastGood,      // every read touching a byte past goodBytes fails
+        shortThenFailing,  // the bytes up to goodBytes come first, a read from there fails
+    };
+
+    // mountPoint holds source's file, readable up to goodBytes.
+    FailingMount(const std::string& source, long goodBytes, const std::string& mountPoint,
+                 Reads reads = Reads::failPastGood);
+    // mountPoint shows folder's files, which can be created and written
+    // there, but every close of a file opened there fails with EIO.
+    FailingMount(const std::string& folder, const std::string& mountPoint);
     ~FailingMount();
     FailingMount(const FailingMount&) = delete;
     FailingMount& operator=(const FailingMount&) = delete;
@@ -18,6 +27,8 @@ public:
     std::string skipReason() const;
 
 private:
+    void startHelper(const std::string& arguments);
+
     std::string mountPoint_;
     bool mounted_ = false;
 };

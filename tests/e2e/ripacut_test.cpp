@@ -327,14 +327,18 @@ TEST_F(Ripacut, WriteErrorsUnderAFileSizeLimit)
         long long limit;
     };
     // 0x10 + 0x13C blocks: 10,112 bytes, failing at the 8,193rd; 0x10 +
-    // 0x80 blocks: one full block, failing at its close.
-    const std::vector<Case> cases = {{"during the copy", 0x10 + 0x13C, 6000}, {"at the close", 0x10 + 0x80, 4000}};
+    // 0x80 blocks: one full block, failing at its close; 0x10 + 0x1400
+    // blocks: 163,840 bytes, more than two read chunks of 65,536, failing in
+    // the second.
+    const std::vector<Case> cases = {{"during the copy", 0x10 + 0x13C, 6000},
+                                     {"at the close", 0x10 + 0x80, 4000},
+                                     {"in the middle one of three read chunks", 0x10 + 0x1400, 100000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         TempFolder caseFolder;
         const std::vector<std::uint16_t> table = {0x0001, 0x0010, c.endBlock,
                                                   static_cast<std::uint16_t>(c.endBlock + 1)};
-        const Bytes input = ripaFileBytes({"RIPA DAT", 3, table, patternBytes(20000, 8), 32});
+        const Bytes input = ripaFileBytes({"RIPA DAT", 3, table, patternBytes(170000, 8), 32});
         writeFileBytes(caseFolder / "W.DAT", input);
         RunOptions limited;
         limited.fileSizeLimit = c.limit;
@@ -369,6 +373,48 @@ TEST_F(Ripacut, AReadErrorOnTheInputIsReported)
     EXPECT_EQ(result.err, text::readFailed);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(piece("IO/000"), expectedMember(input, 32, 32));
+}
+
+// A piece of more than two read chunks whose input hands out the bytes
+// before a bad spot in the second chunk, in a short read, and then fails:
+// the piece file holds exactly the bytes read.
+TEST_F(Ripacut, AReadErrorAfterAShortReadKeepsTheBytesRead)
+{
+    // The second piece runs from block 0x10 (byte 512) for 163,840 bytes.
+    const Bytes input = ripaFileBytes({"RIPA DAT", 2, {0x0001, 0x0010, 0x1410}, patternBytes(170000, 10), 32});
+    writeFileBytes(folder / "source.DAT", input);
+    FailingMount failing(folder / "source.DAT", 512 + 100000, folder / "mnt", FailingMount::Reads::shortThenFailing);
+    if (!failing.mounted())
+        GTEST_SKIP() << failing.skipReason();
+    std::filesystem::create_symlink("mnt/source.DAT", folder / "IO.DAT");
+
+    const RunResult result = run({"IO.DAT"});
+
+    EXPECT_EQ(result.out, "cutting ... 000          [0001-0010]\ncutting ... 001          [0010-1410]\n");
+    EXPECT_EQ(result.err, text::readFailed);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(piece("IO/000"), expectedMember(input, 32, 480));
+    EXPECT_EQ(piece("IO/001"), expectedMember(input, 512, 100000));
+}
+
+// Every byte of the first piece reached its file, but closing it fails.
+TEST_F(Ripacut, AFailingCloseStopsTheRun)
+{
+    const Bytes input = writeCut("C.DAT", {"RIPA DAT", 2, {0x0001, 0x0200, 0x0201}, patternBytes(20000, 12), 32});
+    std::filesystem::create_directory(folder / "disk");
+    FailingMount failing(folder / "disk", folder / "mnt");
+    if (!failing.mounted())
+        GTEST_SKIP() << failing.skipReason();
+    // The output folder already exists, on the failing file system.
+    std::filesystem::create_directory_symlink("mnt", folder / "C");
+
+    const RunResult result = run({"C.DAT"});
+
+    EXPECT_EQ(result.out, "cutting ... 000          [0001-0200]\n");
+    EXPECT_EQ(result.err, text::writeFailed);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(folderEntries(folder / "disk"), std::vector<std::string>{"000"});
+    EXPECT_EQ(piece("disk/000"), expectedMember(input, 32, 0x1FF * 32));
 }
 
 // Two one-block pieces, 000 and 001, and their progress lines.

@@ -3,6 +3,7 @@
 #include "build_under_test.hpp"
 #include "expected_text.hpp"
 #include "failure_cases.hpp"
+#include "file_systems.hpp"
 #include "run_program.hpp"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,57 @@ TEST_F(Voxaunpack, AReadErrorOnTheDataFileIsReported)
     EXPECT_EQ(result.status, 2);
 }
 
+// The data file hands out the bytes before a bad spot, in a short read, and
+// then fails: the member file holds exactly the bytes read, wherever in the
+// member's blocks the error falls.
+TEST_F(Voxaunpack, AReadErrorAfterAShortReadKeepsTheBytesRead)
+{
+    const std::vector<std::size_t> bytesRead = {1000, 4096, 9000};
+    const Bytes data = patternBytes(12000, 4);
+    for (const std::size_t good : bytesRead) {
+        SCOPED_TRACE(good);
+        TempFolder caseFolder;
+        writeFileBytes(caseFolder / "S.IDX",
+                       voxaIndexBytes({"VOXA", {{"PART", ".BIN", 0, 0, 100, 10000}, {"NEVER", ".BIN", 0, 0, 0, 1}}}));
+        writeFileBytes(caseFolder / "source.VXA", data);
+        FailingMount failing(caseFolder / "source.VXA", static_cast<long>(100 + good), caseFolder / "mnt",
+                             FailingMount::Reads::shortThenFailing);
+        if (!failing.mounted())
+            GTEST_SKIP() << failing.skipReason();
+        std::filesystem::create_symlink("mnt/source.VXA", caseFolder / "S.VXA");
+
+        const RunResult result = runProgram(program, {"S.IDX"}, caseFolder.path());
+
+        EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:2\nS.VXA\nPART.BIN         2710 1980/00/00 00:00:00 00000064");
+        EXPECT_EQ(result.err, text::readFailed);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(folderEntries(caseFolder / "S"), std::vector<std::string>{"PART.BIN"});
+        EXPECT_EQ(readFileBytes(caseFolder / "S/PART.BIN"), expectedMember(data, 100, good));
+    }
+}
+
+// Every byte reached the file, but closing it fails: the listing line has
+// its end, and the failure comes after it.
+TEST_F(Voxaunpack, AFailingCloseIsReportedAfterTheLineEnd)
+{
+    const Bytes data = patternBytes(9000, 3);
+    writeArchive("C", {"VOXA", {{"ONE", ".BIN", 0, 0, 100, 8193}, {"NEVER", ".BIN", 0, 0, 0, 10}}}, data);
+    std::filesystem::create_directory(folder / "disk");
+    FailingMount failing(folder / "disk", folder / "mnt");
+    if (!failing.mounted())
+        GTEST_SKIP() << failing.skipReason();
+    // The output folder already exists, on the failing file system.
+    std::filesystem::create_directory_symlink("mnt", folder / "C");
+
+    const RunResult result = run({"C.IDX"});
+
+    EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:2\nC.VXA\nONE.BIN          2001 1980/00/00 00:00:00 00000064\n");
+    EXPECT_EQ(result.err, text::writeFailed);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(folderEntries(folder / "disk"), std::vector<std::string>{"ONE.BIN"});
+    EXPECT_EQ(member("disk/ONE.BIN"), expectedMember(data, 100, 8193));
+}
+
 // A write error must show exactly where the 4,096-byte blocks reach the
 // file: at the byte after a full block, or at the close.
 TEST_F(Voxaunpack, WriteErrorsUnderAFileSizeLimit)
@@ -339,6 +391,9 @@ TEST_F(Voxaunpack, WriteErrorsUnderAFileSizeLimit)
         {"at the 4,097th byte", 5000, 4000, false},
         {"at the close of a one-block member", 4096, 4000, true},
         {"at the close of the last block", 9000, 8500, true},
+        {"in the first block of three", 8193, 2000, false},
+        {"in the second block of three", 8193, 6000, false},
+        {"in the last block of three, one byte", 8193, 8192, true},
     };
     const Bytes data = patternBytes(20000, 8);
     for (const Case& c : cases) {

@@ -1,13 +1,22 @@
-// failfs: a read-only one-file FUSE file system whose reads really fail
-// past a given offset, for the tests of read errors.
+// failfs: FUSE file systems that really fail, for the tests of read errors
+// and of failing closes.
 //
-//   failfs [-f] SOURCE_FILE GOOD_BYTES MOUNTPOINT
+//   failfs [-f] [--short-reads] SOURCE_FILE GOOD_BYTES MOUNTPOINT
+//   failfs [-f] --failing-close FOLDER MOUNTPOINT
 //
-// MOUNTPOINT holds one regular file, named like SOURCE_FILE's last
-// component, with its size and content, except that every read touching a
-// byte at offset GOOD_BYTES or beyond fails with EIO. The file uses
-// direct_io, so neither the page cache nor readahead hides or advances a
-// failure: every read(2) arrives here with the caller's offset and size.
+// The first form: MOUNTPOINT holds one read-only regular file, named like
+// SOURCE_FILE's last component, with its size and content, except that
+// every read touching a byte at offset GOOD_BYTES or beyond fails with EIO.
+// With --short-reads a read that starts before GOOD_BYTES returns the bytes
+// up to it instead (a short read), and only a read that starts at or past it
+// fails. The file uses direct_io, so neither the page cache nor readahead
+// hides or advances a failure: every read(2) arrives here with the caller's
+// offset and size.
+//
+// The second form: MOUNTPOINT shows the files of FOLDER, which can be
+// created, written and read through it, but every close(2) of a descriptor
+// on such a file fails with EIO (FUSE's flush), after all its writes went
+// through.
 //
 // Without -f it returns, with status 0, once the mount is in place and keeps
 // serving in the background until unmounted. With -f it stays in the
@@ -25,6 +34,7 @@
 #include <cstring>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,7 +48,9 @@ struct State {
     int fd = -1;
     off_t size = 0;
     off_t good = 0;
-    std::string name;  // "/" + basename
+    bool shortReads = false;
+    std::string name;    // "/" + basename
+    std::string folder;  // the folder shown by --failing-close
 };
 State g;
 
@@ -94,8 +106,11 @@ int fs_read(const char* path, char* buf, size_t size, off_t off, struct fuse_fil
     off_t end = off + static_cast<off_t>(size);
     if (end > g.size)
         end = g.size;
-    if (end > g.good)
-        return -EIO;  // touches a "bad" byte
+    if (end > g.good) {
+        if (!g.shortReads || off >= g.good)
+            return -EIO;  // touches a "bad" byte
+        end = g.good;     // the good bytes first; the next read fails
+    }
     size_t want = static_cast<size_t>(end - off);
     size_t done = 0;
     while (done < want) {
@@ -112,6 +127,90 @@ int fs_read(const char* path, char* buf, size_t size, off_t off, struct fuse_fil
     return static_cast<int>(done);
 }
 
+// The --failing-close file system: FOLDER's files, passed through.
+
+std::string backing(const char* path)
+{
+    return g.folder + path;
+}
+
+int resultOf(int result)
+{
+    return result < 0 ? -errno : 0;
+}
+
+int pass_getattr(const char* path, struct stat* st, struct fuse_file_info* fi)
+{
+    if (fi != nullptr)
+        return resultOf(fstat(static_cast<int>(fi->fh), st));
+    return resultOf(lstat(backing(path).c_str(), st));
+}
+
+int pass_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t, struct fuse_file_info*,
+                 enum fuse_readdir_flags)
+{
+    DIR* dir = opendir(backing(path).c_str());
+    if (dir == nullptr)
+        return -errno;
+    while (const dirent* entry = readdir(dir))
+        fill(buf, entry->d_name, nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+    closedir(dir);
+    return 0;
+}
+
+int pass_create(const char* path, mode_t mode, struct fuse_file_info* fi)
+{
+    const int fd = open(backing(path).c_str(), fi->flags | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -errno;
+    fi->fh = static_cast<uint64_t>(fd);
+    return 0;
+}
+
+int pass_open(const char* path, struct fuse_file_info* fi)
+{
+    return pass_create(path, 0, fi);
+}
+
+int pass_read(const char*, char* buf, size_t size, off_t off, struct fuse_file_info* fi)
+{
+    const ssize_t got = pread(static_cast<int>(fi->fh), buf, size, off);
+    return got < 0 ? -errno : static_cast<int>(got);
+}
+
+int pass_write(const char*, const char* buf, size_t size, off_t off, struct fuse_file_info* fi)
+{
+    const ssize_t put = pwrite(static_cast<int>(fi->fh), buf, size, off);
+    return put < 0 ? -errno : static_cast<int>(put);
+}
+
+int pass_truncate(const char* path, off_t size, struct fuse_file_info* fi)
+{
+    if (fi != nullptr)
+        return resultOf(ftruncate(static_cast<int>(fi->fh), size));
+    return resultOf(truncate(backing(path).c_str(), size));
+}
+
+int pass_utimens(const char* path, const struct timespec times[2], struct fuse_file_info* fi)
+{
+    if (fi != nullptr)
+        return resultOf(futimens(static_cast<int>(fi->fh), times));
+    return resultOf(utimensat(AT_FDCWD, backing(path).c_str(), times, AT_SYMLINK_NOFOLLOW));
+}
+
+// Every close(2) of a descriptor flushes: the one failure of this file
+// system. The data is already in FOLDER.
+int pass_flush(const char*, struct fuse_file_info*)
+{
+    return -EIO;
+}
+
+int pass_release(const char*, struct fuse_file_info* fi)
+{
+    close(static_cast<int>(fi->fh));
+    return 0;
+}
+
 void* fs_init(struct fuse_conn_info*, struct fuse_config* cfg)
 {
     cfg->direct_io = 1;
@@ -123,44 +222,34 @@ void* fs_init(struct fuse_conn_info*, struct fuse_config* cfg)
 
 int usage(const char* argv0)
 {
-    std::fprintf(stderr, "usage: %s [-f] SOURCE_FILE GOOD_BYTES MOUNTPOINT\n", argv0);
+    std::fprintf(stderr,
+                 "usage: %s [-f] [--short-reads] SOURCE_FILE GOOD_BYTES MOUNTPOINT\n"
+                 "       %s [-f] --failing-close FOLDER MOUNTPOINT\n",
+                 argv0, argv0);
     return kExitUsage;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[])
+// Opens the file served by the first form; false after saying why not.
+bool openSource(const char* src, const char* good_s)
 {
-    bool foreground = false;
-    int ai = 1;
-    if (ai < argc && std::strcmp(argv[ai], "-f") == 0) {
-        foreground = true;
-        ++ai;
-    }
-    if (argc - ai != 3)
-        return usage(argv[0]);
-    const char* src = argv[ai];
-    const char* good_s = argv[ai + 1];
-    const char* mnt_s = argv[ai + 2];
-
     char* endp = nullptr;
     errno = 0;
     long long good = std::strtoll(good_s, &endp, 10);
     if (errno != 0 || endp == good_s || *endp != '\0' || good < 0) {
         std::fprintf(stderr, "failfs: bad GOOD_BYTES '%s'\n", good_s);
-        return kExitUsage;
+        return false;
     }
     g.good = static_cast<off_t>(good);
 
     g.fd = open(src, O_RDONLY | O_CLOEXEC);
     if (g.fd < 0) {
         std::fprintf(stderr, "failfs: %s: %s\n", src, std::strerror(errno));
-        return kExitUsage;
+        return false;
     }
     struct stat st { };
     if (fstat(g.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         std::fprintf(stderr, "failfs: %s: not a regular file\n", src);
-        return kExitUsage;
+        return false;
     }
     g.size = st.st_size;
     std::string base = src;
@@ -170,6 +259,41 @@ int main(int argc, char* argv[])
     if (slash != std::string::npos)
         base = base.substr(slash + 1);
     g.name = "/" + base;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    bool foreground = false;
+    bool failingClose = false;
+    int ai = 1;
+    for (; ai < argc && argv[ai][0] == '-'; ++ai) {
+        if (std::strcmp(argv[ai], "-f") == 0)
+            foreground = true;
+        else if (std::strcmp(argv[ai], "--short-reads") == 0)
+            g.shortReads = true;
+        else if (std::strcmp(argv[ai], "--failing-close") == 0)
+            failingClose = true;
+        else
+            return usage(argv[0]);
+    }
+    if (argc - ai != (failingClose ? 2 : 3) || (failingClose && g.shortReads))
+        return usage(argv[0]);
+    const char* mnt_s = argv[argc - 1];
+
+    if (failingClose) {
+        // Absolute: daemon mode chdirs to "/".
+        char folder[PATH_MAX];
+        if (realpath(argv[ai], folder) == nullptr) {
+            std::fprintf(stderr, "failfs: %s: %s\n", argv[ai], std::strerror(errno));
+            return kExitUsage;
+        }
+        g.folder = folder;
+    } else if (!openSource(argv[ai], argv[ai + 1])) {
+        return kExitUsage;
+    }
 
     // Absolute mountpoint: daemon mode chdirs to "/" before unmounting.
     char mnt[PATH_MAX];
@@ -191,17 +315,31 @@ int main(int argc, char* argv[])
 
     static struct fuse_operations ops {
     };
-    ops.getattr = fs_getattr;
-    ops.readdir = fs_readdir;
-    ops.open = fs_open;
-    ops.read = fs_read;
-    ops.init = fs_init;
+    if (failingClose) {
+        ops.getattr = pass_getattr;
+        ops.readdir = pass_readdir;
+        ops.create = pass_create;
+        ops.open = pass_open;
+        ops.read = pass_read;
+        ops.write = pass_write;
+        ops.truncate = pass_truncate;
+        ops.utimens = pass_utimens;
+        ops.flush = pass_flush;
+        ops.release = pass_release;
+    } else {
+        ops.getattr = fs_getattr;
+        ops.readdir = fs_readdir;
+        ops.open = fs_open;
+        ops.read = fs_read;
+        ops.init = fs_init;
+    }
 
     // "ro" + fsname/subtype are mount options; the rest are library options.
     char a0[] = "failfs";
     char a1[] = "-o";
-    char a2[] = "ro,fsname=failfs,subtype=failfs,default_permissions";
-    char* fargv[] = {a0, a1, a2, nullptr};
+    char readOnly[] = "ro,fsname=failfs,subtype=failfs,default_permissions";
+    char writable[] = "fsname=failfs,subtype=failfs,default_permissions";
+    char* fargv[] = {a0, a1, failingClose ? writable : readOnly, nullptr};
     struct fuse_args args = FUSE_ARGS_INIT(3, fargv);
 
     struct fuse* f = fuse_new(&args, &ops, sizeof ops, nullptr);
@@ -237,6 +375,7 @@ int main(int argc, char* argv[])
     fuse_remove_signal_handlers(se);
     fuse_unmount(f);
     fuse_destroy(f);
-    close(g.fd);
+    if (g.fd >= 0)
+        close(g.fd);
     return rc == 0 || rc == SIGTERM || rc == SIGINT || rc == SIGHUP ? 0 : 1;
 }
