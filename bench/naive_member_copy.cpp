@@ -17,18 +17,19 @@ bool MemberFile::create(const char* name, const ProtectedFiles& inputs)
     return true;
 }
 
-bool MemberFile::writeHeldBlock()
-{
-    return !failed_;
-}
-
-bool MemberFile::write(const unsigned char* bytes, std::size_t count)
+bool MemberFile::writeOut(const unsigned char* bytes, std::size_t count)
 {
     for (std::size_t i = 0; i < count && !failed_; ++i) {
         std::fputc(bytes[i], file_);
         failed_ = std::ferror(file_) != 0;
     }
     return !failed_;
+}
+
+// Every byte goes to the stream as it arrives; the stream holds the block.
+bool MemberFile::add(std::size_t count)
+{
+    return writeOut(room(), count);
 }
 
 bool MemberFile::close()
@@ -49,6 +50,11 @@ void MemberFile::setTimes(TimeValue time)
         setFileTimes(timesHandle_, time);
 }
 
+// The plain way reads through the stream's own buffer, a byte at a time.
+void readSourceUnbuffered(std::FILE*)
+{
+}
+
 MemberCopy copyMember(const MemberSource& source, std::int32_t offset, std::int32_t count, const char* name,
                       MemberFile& output)
 {
@@ -62,8 +68,8 @@ MemberCopy copyMember(const MemberSource& source, std::int32_t offset, std::int3
         if (read == EOF && std::ferror(source.stream) != 0)
             return {CopyResult::readFailed, missing};
         missing += read == EOF ? 1 : 0;
-        const unsigned char byte = static_cast<unsigned char>(read);
-        if (!output.write(&byte, 1))
+        *output.room() = static_cast<unsigned char>(read);
+        if (!output.add(1))
             return {CopyResult::writeFailed, missing};
     }
     return {CopyResult::copied, missing};

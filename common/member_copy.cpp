@@ -1,4 +1,4 @@
-// Block-buffered member files and the checked member copy.
+// Member files that hold their last block back, and the checked member copy.
 #include "member_copy.hpp"
 
 #include "console.hpp"
@@ -11,35 +11,37 @@ bool MemberFile::create(const char* name, const ProtectedFiles& inputs)
     file_ = createOutputFile(name, inputs);
     if (file_ == nullptr)
         return false;
-    // The block is held here, so the stream itself must not buffer again:
-    // each block then reaches the file in one write, exactly when due.
+    // The blocks are held here, so the stream itself must not buffer again:
+    // what is due then reaches the file in one write, exactly when due.
     std::setvbuf(file_, nullptr, _IONBF, 0);
     held_ = 0;
     failed_ = false;
     return true;
 }
 
-bool MemberFile::writeHeldBlock()
+bool MemberFile::writeOut(const unsigned char* bytes, std::size_t count)
 {
-    if (std::fwrite(block_.data(), 1, held_, file_) != held_)
-        failed_ = true;
-    held_ = 0;
+    // A short write is followed by another until the file system refuses,
+    // so that the file keeps everything it accepted.
+    while (!failed_ && count > 0) {
+        const std::size_t written = std::fwrite(bytes, 1, count, file_);
+        failed_ = written == 0;
+        bytes += written;
+        count -= written;
+    }
     return !failed_;
 }
 
-bool MemberFile::write(const unsigned char* bytes, std::size_t count)
+bool MemberFile::add(std::size_t count)
 {
-    if (failed_)
+    const std::size_t total = held_ + count;
+    if (failed_ || total == 0)
+        return !failed_;
+    const std::size_t last = (total - 1) % blockSize + 1;
+    if (!writeOut(buffer_.data(), total - last))
         return false;
-    while (count > 0) {
-        if (held_ == block_.size() && !writeHeldBlock())
-            return false;
-        const std::size_t taken = std::min(count, block_.size() - held_);
-        std::memcpy(block_.data() + held_, bytes, taken);
-        held_ += taken;
-        bytes += taken;
-        count -= taken;
-    }
+    std::memmove(buffer_.data(), buffer_.data() + total - last, last);
+    held_ = last;
     return true;
 }
 
@@ -47,8 +49,8 @@ bool MemberFile::close()
 {
     if (file_ == nullptr)
         return false;
-    if (!failed_ && held_ > 0)
-        (void)writeHeldBlock();
+    (void)writeOut(buffer_.data(), held_);
+    held_ = 0;
     if (!failed_ && timesHandle_ < 0)
         timesHandle_ = keepFileHandle(file_);
     const bool closed = std::fclose(file_) == 0;
@@ -62,6 +64,11 @@ void MemberFile::setTimes(TimeValue time)
         setFileTimes(timesHandle_, time);
 }
 
+void readSourceUnbuffered(std::FILE* source)
+{
+    std::setvbuf(source, nullptr, _IONBF, 0);
+}
+
 MemberCopy copyMember(const MemberSource& source, std::int32_t offset, std::int32_t count, const char* name,
                       MemberFile& output)
 {
@@ -73,25 +80,21 @@ MemberCopy copyMember(const MemberSource& source, std::int32_t offset, std::int3
     if (!output.create(name, source.inputs))
         return {CopyResult::notCreated, 0};
 
-    std::array<unsigned char, MemberFile::blockSize> chunk;
     std::int32_t remaining = std::max<std::int32_t>(count, 0);
     std::int32_t missing = 0;
     while (remaining > 0) {
-        const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(remaining), chunk.size());
+        const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(remaining), MemberFile::chunkSize);
+        unsigned char* chunk = output.room();
         std::size_t got = 0;
-        bool readError = false;
         if (!sourceEnded) {
-            got = std::fread(chunk.data(), 1, wanted, source.stream);
+            got = std::fread(chunk, 1, wanted, source.stream);
             sourceEnded = got < wanted;
-            readError = sourceEnded && std::ferror(source.stream) != 0;
         }
         // The bytes read before an error were copied before it showed.
-        if (!output.write(chunk.data(), got))
-            return {CopyResult::writeFailed, missing};
-        if (readError)
-            return {CopyResult::readFailed, missing};
-        std::memset(chunk.data() + got, 0xFF, wanted - got);
-        if (!output.write(chunk.data() + got, wanted - got))
+        if (sourceEnded && std::ferror(source.stream) != 0)
+            return {output.add(got) ? CopyResult::readFailed : CopyResult::writeFailed, missing};
+        std::memset(chunk + got, 0xFF, wanted - got);
+        if (!output.add(wanted))
             return {CopyResult::writeFailed, missing};
         missing += static_cast<std::int32_t>(wanted - got);
         remaining -= static_cast<std::int32_t>(wanted);

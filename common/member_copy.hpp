@@ -9,12 +9,19 @@
 
 #include "platform.hpp"
 
-// An output file that holds up to one block of bytes: a full block goes to
-// the file only when the byte after it arrives, the last one at close. A
-// write error can therefore only show at such a byte or at the close.
+// An output file written in 4,096-byte blocks, as far as anyone can tell: a
+// block goes to the file only once a byte after it has arrived, and the last
+// one (1 to 4,096 bytes) at the close. A write error therefore shows during
+// the copy exactly when a block other than the last one fails, and at the
+// close when the last one does. The bytes arrive a chunk at a time in the
+// file's own buffer, straight from the source, and everything that may be
+// written goes out in one call.
 class MemberFile {
 public:
     static constexpr std::size_t blockSize = 4096;
+    // A whole number of blocks, so that no block straddles two chunks, and
+    // room for any voxaunpack member (at most 65,535 bytes) in one chunk.
+    static constexpr std::size_t chunkSize = 16 * blockSize;
 
     MemberFile() = default;
     MemberFile(const MemberFile&) = delete;
@@ -30,26 +37,31 @@ public:
     // file).
     bool create(const char* name, const ProtectedFiles& inputs);
 
-    // Appends bytes. False once a block could not be written; nothing
-    // further reaches the file then.
-    bool write(const unsigned char* bytes, std::size_t count);
+    // Where the next bytes go: room for chunkSize of them.
+    unsigned char* room() { return buffer_.data() + held_; }
 
-    // Writes what is held (unless a write already failed) and closes the
-    // file. False when the file was not open, a write failed or the close
-    // failed.
+    // Takes count bytes put into room(): writes every block that now has a
+    // byte after it and holds the rest back. False once a write failed;
+    // nothing further reaches the file then.
+    bool add(std::size_t count);
+
+    // Writes what is held back (unless a write already failed) and closes
+    // the file. False when the file was not open, a write failed or the
+    // close failed.
     bool close();
 
     // Sets both times of the file written, after a successful close.
     void setTimes(TimeValue time);
 
 private:
-    bool writeHeldBlock();
+    bool writeOut(const unsigned char* bytes, std::size_t count);
 
     std::FILE* file_ = nullptr;
     int timesHandle_ = -1;
     std::size_t held_ = 0;
     bool failed_ = false;
-    std::array<unsigned char, blockSize> block_{};
+    // The block held back, then the chunk that arrives after it.
+    std::array<unsigned char, blockSize + chunkSize> buffer_;
 };
 
 enum class CopyResult {
@@ -74,6 +86,12 @@ inline void protectInput(ProtectedFiles& inputs, std::FILE* input)
         ++inputs.count;
 }
 
+// Has a source read each chunk of a member straight from the file into the
+// member's buffer, in one read: for members that each lie somewhere else,
+// a stream buffer only adds reads and copying. Called before the stream's
+// first use.
+void readSourceUnbuffered(std::FILE* source);
+
 struct MemberCopy {
     CopyResult result;
     std::int32_t missingBytes;  // written as 0xFF: the source had no bytes there
@@ -82,8 +100,9 @@ struct MemberCopy {
 // Positions the source at offset, creates name in the current directory and
 // copies count bytes into it. Bytes that lie past the source's end, or
 // at an offset the source cannot be positioned to, are written as 0xFF
-// and counted as missing. A count of zero or less leaves an empty file.
-// The file stays open in output for closeMember.
+// and counted as missing. On a read error the bytes read before it are
+// kept for the file. A count of zero or less leaves an empty file. The
+// file stays open in output for closeMember.
 MemberCopy copyMember(const MemberSource& source, std::int32_t offset, std::int32_t count, const char* name,
                       MemberFile& output);
 

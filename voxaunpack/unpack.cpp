@@ -139,6 +139,7 @@ int runVoxaunpack(int argc, char* argv[])
     InputFile dataFile(openInputFile(paths.dataFile.data()));
     if (!dataFile)
         return fail(dataNotFound, status::inputError);
+    readSourceUnbuffered(dataFile.get());
     data.stream = dataFile.get();
     protectInput(data.inputs, dataFile.get());
 

@@ -1,4 +1,4 @@
-// The member copy: exact bytes, 0xFF fill, block-wise writing.
+// The member copy: exact bytes, 0xFF fill, block-wise writing, chunks.
 #include "../e2e/run_program.hpp"
 #include "../fixture/fixture.hpp"
 #include "common/member_copy.hpp"
@@ -33,8 +33,8 @@ TEST(MemberCopy, CopiesExactRangesAndFillsPastTheEndWithFF)
     const struct {
         std::int32_t offset, count;
     } cases[] = {
-        {0, 0},      {0, 1},     {1, 4095},     {7, 4096}, {9, 4097}, {0, 8193},
-        {9990, 100}, {10000, 5}, {20000, 4100}, {-1, 10},  {3, -5},   {0, 10000},
+        {0, 0},        {0, 1},   {1, 4095}, {7, 4096},  {9, 4097},  {0, 8193},  {9990, 100}, {10000, 5},
+        {20000, 4100}, {-1, 10}, {3, -5},   {0, 10000}, {0, 65536}, {1, 65537}, {3, 140000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset << "+" << c.count);
@@ -55,17 +55,28 @@ TEST(MemberCopy, CopiesExactRangesAndFillsPastTheEndWithFF)
     }
 }
 
-TEST(MemberCopy, HoldsAFullBlockUntilTheNextByteArrives)
+TEST(MemberCopy, WritesABlockOnlyOnceAByteAfterItHasArrived)
 {
     TempFolder folder;
     const std::string name = folder / "blocks";
-    const Bytes bytes = patternBytes(4097, 12);
+    const Bytes bytes = patternBytes(4096 + 1 + 4095 + 1 + MemberFile::chunkSize, 12);
+    const struct {
+        std::size_t added, onDisk;
+    } steps[] = {
+        // A full block waits for the next byte, the second block too; a
+        // whole chunk goes out with the byte held before it.
+        {4096, 0}, {1, 4096}, {4095, 4096}, {1, 8192}, {MemberFile::chunkSize, 8192 + MemberFile::chunkSize},
+    };
     MemberFile output;
     ASSERT_TRUE(output.create(name.c_str(), ProtectedFiles{}));
-    ASSERT_TRUE(output.write(bytes.data(), 4096));
-    EXPECT_EQ(readFileBytes(name).size(), 0u) << "a full block waits for the next byte";
-    ASSERT_TRUE(output.write(bytes.data() + 4096, 1));
-    EXPECT_EQ(readFileBytes(name).size(), 4096u);
+    std::size_t done = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << done << "+" << step.added);
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(done), step.added, output.room());
+        ASSERT_TRUE(output.add(step.added));
+        done += step.added;
+        EXPECT_EQ(readFileBytes(name).size(), step.onDisk);
+    }
     ASSERT_TRUE(output.close());
     EXPECT_EQ(readFileBytes(name), bytes);
 }
