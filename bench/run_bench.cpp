@@ -1,6 +1,8 @@
 // Times voxaunpack and ripacut, and their byte-by-byte comparison builds,
-// against the baseline doing the same work, and prints wall time, ratio to
-// the baseline, throughput and peak resident memory:
+// against two baselines doing the same work, one in 4,096-byte writes and
+// one with a single read and write per file (the limit), and prints wall
+// time, ratios to both, throughput and peak resident memory, then the
+// read, write and openat calls of one run of each under strace:
 //   run_bench [RUNS [WORK_FOLDER]]
 // The inputs are made afresh in WORK_FOLDER, every run writes into a new
 // output folder there, and everything but the inputs is removed at the end.
@@ -29,6 +31,7 @@ struct Variant {
     const char* label;
     Kind kind;
     const char* program;
+    const char* block = nullptr;  // a baseline's write size, "0" for whole files
 };
 
 struct Case {
@@ -36,7 +39,7 @@ struct Case {
     const char* base;               // inputs are base.IDX and base.VXA, or base.DAT
     Kind kind;                      // voxa or cut
     long long bytes;                // bytes written per run
-    std::vector<Variant> variants;  // the baseline first
+    std::vector<Variant> variants;  // the baseline, the limit, the program, its naive build
 };
 
 struct Sample {
@@ -198,20 +201,20 @@ std::string formatSpread(const Spread& spread, const char* format)
     return text;
 }
 
-// One run of one variant on one case, in a fresh folder; returns the
-// folder the output went to.
-std::string runOnce(const std::string& work, const Case& benchCase, const Variant& variant, Sample& sample)
+// The command line of one run of one variant on one case, whose output
+// goes to a fresh folder, returned in output.
+std::vector<std::string> commandFor(const std::string& work, const Case& benchCase, const Variant& variant,
+                                    std::string& output)
 {
     const std::string inputs = work + "/inputs/" + benchCase.base;
     const std::string folder = work + "/runs/" + benchCase.base + "-" + variant.label;
     removeTree(folder);
     makeFolder(folder);
-    const std::string output = folder + "/" + benchCase.base;
-    const std::string errors = work + "/runs/" + benchCase.base + "-" + variant.label + ".err";
+    output = folder + "/" + benchCase.base;
     std::vector<std::string> arguments{variant.program};
     if (variant.kind == Kind::baseline) {
         const std::string source = inputs + (benchCase.kind == Kind::voxa ? ".VXA" : ".DAT");
-        arguments.insert(arguments.end(), {source, inputs + ".jobs", output});
+        arguments.insert(arguments.end(), {source, inputs + ".jobs", output, variant.block});
     } else {
         // The program finds its data file and makes its folder beside its
         // argument; links keep the inputs themselves in one place.
@@ -222,25 +225,109 @@ std::string runOnce(const std::string& work, const Case& benchCase, const Varian
                 die("cannot link " + output + extension);
         arguments.push_back(output + extensions.front());
     }
-    sample = runTimed(arguments, errors);
+    return arguments;
+}
+
+std::string errorFileFor(const std::string& work, const Case& benchCase, const Variant& variant)
+{
+    return work + "/runs/" + benchCase.base + "-" + variant.label + ".err";
+}
+
+// One timed run of one variant on one case; returns the folder the output
+// went to.
+std::string runOnce(const std::string& work, const Case& benchCase, const Variant& variant, Sample& sample)
+{
+    std::string output;
+    const std::vector<std::string> arguments = commandFor(work, benchCase, variant, output);
+    sample = runTimed(arguments, errorFileFor(work, benchCase, variant));
     return output;
+}
+
+struct SystemCalls {
+    long read = 0, write = 0, openat = 0;
+};
+
+// The strace program, or "" when there is none on the PATH.
+std::string findStrace()
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::string candidate = folders.substr(start, end - start) + "/strace";
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+// Reads the calls column of strace -c's summary: "% time, seconds,
+// usecs/call, calls, [errors,] syscall".
+SystemCalls readSummary(const std::string& file)
+{
+    SystemCalls calls;
+    std::FILE* summary = std::fopen(file.c_str(), "r");
+    if (summary == nullptr)
+        die("cannot read " + file);
+    char line[256];
+    while (std::fgets(line, sizeof line, summary) != nullptr) {
+        double percent = 0, total = 0;
+        long perCall = 0, count = 0;
+        char name[64];
+        char last[64];
+        const int fields =
+            std::sscanf(line, "%lf %lf %ld %ld %63s %63s", &percent, &total, &perCall, &count, name, last);
+        if (fields < 5)
+            continue;
+        const std::string call = fields == 6 ? last : name;
+        if (call == "read")
+            calls.read = count;
+        else if (call == "write")
+            calls.write = count;
+        else if (call == "openat")
+            calls.openat = count;
+    }
+    std::fclose(summary);
+    return calls;
+}
+
+// One run of one variant under strace -f -c, counting its reads, writes
+// and opens.
+SystemCalls countCalls(const std::string& strace, const std::string& work, const Case& benchCase,
+                       const Variant& variant)
+{
+    std::string output;
+    const std::vector<std::string> command = commandFor(work, benchCase, variant, output);
+    const std::string summary = work + "/runs/" + benchCase.base + "-" + variant.label + ".strace";
+    std::vector<std::string> arguments{strace, "-f", "-c", "-o", summary, "-e", "trace=read,write,openat"};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    (void)runTimed(arguments, errorFileFor(work, benchCase, variant));
+    return readSummary(summary);
+}
+
+std::vector<double> ratiosTo(const std::vector<Sample>& runs, const std::vector<Sample>& reference)
+{
+    std::vector<double> ratios;
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        ratios.push_back(runs[r].wall / reference[r].wall);
+    return ratios;
 }
 
 void printCase(const Case& benchCase, const std::vector<std::vector<Sample>>& samples)
 {
     std::printf("\n%s: %lld bytes\n", benchCase.label, benchCase.bytes);
-    std::printf("%-18s %-26s %-22s %9s %-22s %10s %10s\n", "program", "wall ms median (min-max)", "ratio to baseline",
-                "MB/s", "peak RSS KiB", "user ms", "sys ms");
-    const std::vector<double> baseWall = column(samples[0], [](const Sample& s) { return s.wall; });
+    std::printf("%-18s %-26s %-18s %-18s %9s %-20s %9s %9s\n", "program", "wall ms median (min-max)",
+                "x baseline (4 KiB)", "x limit (1 write)", "MB/s", "peak RSS KiB", "user ms", "sys ms");
     for (std::size_t v = 0; v < benchCase.variants.size(); ++v) {
         const std::vector<Sample>& runs = samples[v];
-        std::vector<double> ratios;
-        for (std::size_t r = 0; r < runs.size(); ++r)
-            ratios.push_back(runs[r].wall / baseWall[r]);
         const Spread wall = spreadOf(column(runs, [](const Sample& s) { return 1000 * s.wall; }));
         std::printf(
-            "%-18s %-26s %-22s %9.1f %-22s %10.1f %10.1f\n", benchCase.variants[v].label,
-            formatSpread(wall, "%.1f").c_str(), formatSpread(spreadOf(ratios), "%.2f").c_str(),
+            "%-18s %-26s %-18s %-18s %9.1f %-20s %9.1f %9.1f\n", benchCase.variants[v].label,
+            formatSpread(wall, "%.1f").c_str(), formatSpread(spreadOf(ratiosTo(runs, samples[0])), "%.2f").c_str(),
+            formatSpread(spreadOf(ratiosTo(runs, samples[1])), "%.2f").c_str(),
             static_cast<double>(benchCase.bytes) / 1e3 / wall.median,
             formatSpread(spreadOf(column(runs, [](const Sample& s) { return double(s.maxRss); })), "%.0f").c_str(),
             1000 * spreadOf(column(runs, [](const Sample& s) { return s.user; })).median,
@@ -248,12 +335,9 @@ void printCase(const Case& benchCase, const std::vector<std::vector<Sample>>& sa
     }
 }
 
-double medianRatio(const std::vector<Sample>& runs, const std::vector<Sample>& baseline)
+double medianRatio(const std::vector<Sample>& runs, const std::vector<Sample>& reference)
 {
-    std::vector<double> ratios;
-    for (std::size_t r = 0; r < runs.size(); ++r)
-        ratios.push_back(runs[r].wall / baseline[r].wall);
-    return spreadOf(ratios).median;
+    return spreadOf(ratiosTo(runs, reference)).median;
 }
 
 long peakRss(const std::vector<Sample>& runs)
@@ -286,23 +370,27 @@ int main(int argc, char* argv[])
     std::fflush(stdout);
     (void)runTimed({BENCH_MAKE_INPUTS, work + "/inputs"}, work + "/runs/make_inputs.err");
 
-    const Variant baseline{"baseline", Kind::baseline, BENCH_BASELINE};
+    const Variant baseline{"baseline", Kind::baseline, BENCH_BASELINE, "4096"};
+    const Variant limit{"limit", Kind::baseline, BENCH_BASELINE, "0"};
+    const Variant voxaunpack{"voxaunpack", Kind::voxa, VOXAUNPACK};
+    const Variant voxaunpackNaive{"voxaunpack-naive", Kind::voxa, VOXAUNPACK_NAIVE};
+    constexpr long largeMembers = 2047;
     const std::vector<Case> cases{
         {"archive 134 MB, 2,047 members of 65,535 bytes",
          "LARGE",
          Kind::voxa,
-         2047LL * 65535,
-         {baseline, {"voxaunpack", Kind::voxa, VOXAUNPACK}, {"voxaunpack-naive", Kind::voxa, VOXAUNPACK_NAIVE}}},
+         largeMembers * 65535,
+         {baseline, limit, voxaunpack, voxaunpackNaive}},
         {"archive 1 MB, 16 members of 65,535 bytes",
          "SMALL",
          Kind::voxa,
          16LL * 65535,
-         {baseline, {"voxaunpack", Kind::voxa, VOXAUNPACK}, {"voxaunpack-naive", Kind::voxa, VOXAUNPACK_NAIVE}}},
+         {baseline, limit, voxaunpack, voxaunpackNaive}},
         {"cut file, 30,000 pieces of 32 to 96 bytes",
          "PIECES",
          Kind::cut,
          30000LL * 64,
-         {baseline, {"ripacut", Kind::cut, RIPACUT}, {"ripacut-naive", Kind::cut, RIPACUT_NAIVE}}},
+         {baseline, limit, {"ripacut", Kind::cut, RIPACUT}, {"ripacut-naive", Kind::cut, RIPACUT_NAIVE}}},
     };
 
     std::printf("%d runs of each program, side by side\n", runs);
@@ -331,13 +419,35 @@ int main(int argc, char* argv[])
         printCase(cases[c], samples[c]);
 
     // Cases 0 to 2 are the large archive, the small one and the cut file;
-    // variant 1 of each is the shipped program.
-    const double voxaRatio = medianRatio(samples[0][1], samples[0][0]);
-    const double cutRatio = medianRatio(samples[2][1], samples[2][0]);
-    const long largeRss = peakRss(samples[0][1]), smallRss = peakRss(samples[1][1]), cutRss = peakRss(samples[2][1]);
+    // variants 0 and 1 of each are the baselines, 2 the shipped program.
+    std::printf("\nsystem calls of one run (strace -f -c), read / write / openat\n");
+    const std::string strace = findStrace();
+    SystemCalls largeCalls;
+    if (strace.empty())
+        std::printf("  strace not found\n");
+    for (std::size_t c = 0; c < cases.size() && !strace.empty(); ++c) {
+        std::printf("  %-8s", cases[c].base);
+        for (std::size_t v = 0; v < cases[c].variants.size(); ++v) {
+            const SystemCalls calls = countCalls(strace, work, cases[c], cases[c].variants[v]);
+            if (c == 0 && v == 2)
+                largeCalls = calls;
+            std::printf("%s %s %ld / %ld / %ld", v == 0 ? "" : ";", cases[c].variants[v].label, calls.read, calls.write,
+                        calls.openat);
+        }
+        std::printf("\n");
+    }
+
+    const double voxaRatio = medianRatio(samples[0][2], samples[0][1]);
+    const double cutRatio = medianRatio(samples[2][2], samples[2][0]);
+    const long largeRss = peakRss(samples[0][2]), smallRss = peakRss(samples[1][2]), cutRss = peakRss(samples[2][2]);
     std::printf("\ntargets (median ratio; highest peak RSS of all runs)\n");
-    std::printf("  voxaunpack on 134 MB: %.2f x baseline, at most 1.25: %s\n", voxaRatio, verdict(voxaRatio <= 1.25));
+    std::printf("  voxaunpack on 134 MB: %.2f x the limit, at most 1.15: %s\n", voxaRatio, verdict(voxaRatio <= 1.15));
     std::printf("  ripacut on the cut file: %.2f x baseline, at most 1.25: %s\n", cutRatio, verdict(cutRatio <= 1.25));
+    if (!strace.empty()) {
+        const long reads = largeMembers + 10, writes = 4 * largeMembers + 12;
+        std::printf("  voxaunpack on 134 MB: %ld reads, at most %ld; %ld writes, at most %ld: %s\n", largeCalls.read,
+                    reads, largeCalls.write, writes, verdict(largeCalls.read <= reads && largeCalls.write <= writes));
+    }
     std::printf("  peak RSS under 4096 KiB: voxaunpack %ld KiB on 134 MB, %ld KiB on 1 MB; ripacut %ld KiB: %s\n",
                 largeRss, smallRss, cutRss, verdict(std::max({largeRss, smallRss, cutRss}) < 4096));
     removeTree(work + "/runs");
