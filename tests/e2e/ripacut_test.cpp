@@ -380,6 +380,7 @@ TEST_F(Ripacut, AReadErrorOnTheInputIsReported)
 // the piece file holds exactly the bytes read.
 TEST_F(Ripacut, AReadErrorAfterAShortReadKeepsTheBytesRead)
 {
+    SKIP_ON_WINDOWS_BUILD("a read that fails after some bytes fails as a whole, with none reported");
     // The second piece runs from block 0x10 (byte 512) for 163,840 bytes.
     const Bytes input = ripaFileBytes({"RIPA DAT", 2, {0x0001, 0x0010, 0x1410}, patternBytes(170000, 10), 32});
     writeFileBytes(folder / "source.DAT", input);
@@ -400,6 +401,7 @@ TEST_F(Ripacut, AReadErrorAfterAShortReadKeepsTheBytesRead)
 // Every byte of the first piece reached its file, but closing it fails.
 TEST_F(Ripacut, AFailingCloseStopsTheRun)
 {
+    SKIP_ON_WINDOWS_BUILD("a close that fails on the Linux side is not reported to a Windows program");
     const Bytes input = writeCut("C.DAT", {"RIPA DAT", 2, {0x0001, 0x0200, 0x0201}, patternBytes(20000, 12), 32});
     std::filesystem::create_directory(folder / "disk");
     FailingMount failing(folder / "disk", folder / "mnt");

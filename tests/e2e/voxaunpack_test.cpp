@@ -330,6 +330,7 @@ TEST_F(Voxaunpack, AReadErrorOnTheDataFileIsReported)
 // member's blocks the error falls.
 TEST_F(Voxaunpack, AReadErrorAfterAShortReadKeepsTheBytesRead)
 {
+    SKIP_ON_WINDOWS_BUILD("a read that fails after some bytes fails as a whole, with none reported");
     const std::vector<std::size_t> bytesRead = {1000, 4096, 9000};
     const Bytes data = patternBytes(12000, 4);
     for (const std::size_t good : bytesRead) {
@@ -358,6 +359,7 @@ TEST_F(Voxaunpack, AReadErrorAfterAShortReadKeepsTheBytesRead)
 // its end, and the failure comes after it.
 TEST_F(Voxaunpack, AFailingCloseIsReportedAfterTheLineEnd)
 {
+    SKIP_ON_WINDOWS_BUILD("a close that fails on the Linux side is not reported to a Windows program");
     const Bytes data = patternBytes(9000, 3);
     writeArchive("C", {"VOXA", {{"ONE", ".BIN", 0, 0, 100, 8193}, {"NEVER", ".BIN", 0, 0, 0, 10}}}, data);
     std::filesystem::create_directory(folder / "disk");
