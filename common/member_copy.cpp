@@ -90,7 +90,8 @@ MemberCopy copyMember(const MemberSource& source, std::int32_t offset, std::int3
             got = std::fread(chunk, 1, wanted, source.stream);
             sourceEnded = got < wanted;
         }
-        // The bytes read before an error were copied before it showed.
+        // The bytes read before an error reach the file like any others:
+        // blocks with a byte after them now, the rest at the close.
         if (sourceEnded && std::ferror(source.stream) != 0)
             return {output.add(got) ? CopyResult::readFailed : CopyResult::writeFailed, missing};
         std::memset(chunk + got, 0xFF, wanted - got);
