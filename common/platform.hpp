@@ -27,8 +27,8 @@ void useLocaleCharacterSet();
 // the user's character set. True with the converted text when a conversion
 // applies and all of the text converts; false, converted unspecified, when
 // the user's system reads Shift_JIS as it is (a Shift_JIS or ASCII locale,
-// a Windows console) or some byte does not convert: the stored bytes are
-// then used as they are.
+// a Windows console), the text is plain ASCII, the same in every set, or
+// some byte does not convert: the stored bytes are then used as they are.
 bool convertShiftJisText(std::string_view text, std::string& converted);
 
 // Creates the folder (one level) unless it already exists as a folder;

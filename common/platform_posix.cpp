@@ -33,10 +33,12 @@ bool mayOverwrite(const struct stat& status, const ProtectedFiles& inputs)
     return S_ISREG(status.st_mode) && status.st_nlink == 1 && !isSameFile(status, inputs);
 }
 
-// From the stored Shift_JIS into the user's character set; none when the
-// user's set shows the stored bytes as they are.
+// The user's character set, empty when it shows the stored bytes as they
+// are, and the converter into it, opened for the first text that needs one.
+std::string userCodeset;
 const iconv_t noConverter = reinterpret_cast<iconv_t>(-1);
 iconv_t userConverter = noConverter;
+bool converterFailed = false;
 
 // Character sets in which the stored bytes are already right: Shift_JIS
 // itself, and ASCII, where a Japanese text has no better form.
@@ -51,28 +53,50 @@ bool showsStoredBytes(const char* codeset)
     return false;
 }
 
+// Code page 932 keeps ASCII as it is, 0x5C and 0x7E included, and every
+// character set a locale uses holds ASCII unchanged: such a text needs no
+// converter at all, which spares most names the work.
+bool isAscii(std::string_view text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool openConverter()
+{
+    if (userConverter == noConverter && !converterFailed) {
+        // CP932 rather than SHIFT_JIS: a Japanese Windows wrote these
+        // texts, with 0x5C as the backslash and the vendor characters of
+        // code page 932.
+        userConverter = iconv_open(userCodeset.c_str(), "CP932");
+        converterFailed = userConverter == noConverter;
+    }
+    return !converterFailed;
+}
+
 }  // namespace
 
 void useLocaleCharacterSet()
 {
-    if (userConverter != noConverter) {
+    if (userConverter != noConverter)
         iconv_close(userConverter);
-        userConverter = noConverter;
-    }
+    userConverter = noConverter;
+    converterFailed = false;
+    userCodeset.clear();
     // A locale that is not installed leaves the C locale, and the bytes.
     if (std::setlocale(LC_CTYPE, "") == nullptr)
         return;
     const char* codeset = nl_langinfo(CODESET);
-    if (codeset == nullptr || *codeset == '\0' || showsStoredBytes(codeset))
-        return;
-    // CP932 rather than SHIFT_JIS: a Japanese Windows wrote these texts,
-    // with 0x5C as the backslash and the vendor characters of code page 932.
-    userConverter = iconv_open(codeset, "CP932");
+    if (codeset != nullptr && !showsStoredBytes(codeset))
+        userCodeset = codeset;
 }
 
 bool convertShiftJisText(std::string_view text, std::string& converted)
 {
-    if (userConverter == noConverter)
+    if (userCodeset.empty() || isAscii(text) || !openConverter())
         return false;
     // No Shift_JIS character takes more than four bytes in any character
     // set a locale uses; the loop only guards against one that does.
@@ -145,23 +169,43 @@ bool identifyFile(std::FILE* file, FileIdentity& identity)
     return true;
 }
 
+namespace {
+
+// Opens a name that already exists for overwriting, or -1 when it may not
+// be: looked at first without opening, so that a FIFO or device is never
+// opened, and checked again on the open file, which is what gets written.
+int openExistingFile(const char* name, const ProtectedFiles& inputs)
+{
+    struct stat status;
+    if (lstat(name, &status) == 0 && !mayOverwrite(status, inputs))
+        return -1;
+    const int descriptor = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return -1;
+    // An empty file is not truncated: ext4 takes a truncation to zero for a
+    // file being replaced and writes it back at close, a flush per member.
+    if (fstat(descriptor, &status) != 0 || !mayOverwrite(status, inputs) || fcntl(descriptor, F_SETFL, 0) != 0
+        || (status.st_size > 0 && ftruncate(descriptor, 0) != 0)) {
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+}  // namespace
+
 std::FILE* createOutputFile(const char* storedName, const ProtectedFiles& inputs)
 {
     std::string converted;
     const char* name = convertShiftJisText(storedName, converted) ? converted.c_str() : storedName;
-    // Looked at first without opening, so that a FIFO or device is never
-    // opened; checked again on the open file, which is what gets written.
-    struct stat status;
-    if (lstat(name, &status) == 0 && !mayOverwrite(status, inputs))
-        return nullptr;
-    const int descriptor = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    // A name that is not there yet becomes a new plain file of one link,
+    // which no input and no link can be (O_EXCL follows no link): one call
+    // for the common case. Anything already there is looked at first.
+    int descriptor = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno == EEXIST)
+        descriptor = openExistingFile(name, inputs);
     if (descriptor < 0)
         return nullptr;
-    if (fstat(descriptor, &status) != 0 || !mayOverwrite(status, inputs)
-        || fcntl(descriptor, F_SETFL, 0) != 0 || ftruncate(descriptor, 0) != 0) {
-        close(descriptor);
-        return nullptr;
-    }
     std::FILE* file = fdopen(descriptor, "wb");
     if (file == nullptr)
         close(descriptor);
