@@ -1,8 +1,8 @@
 # The documentation files a Debian package needs, made in the build tree:
-# the manual pages compressed, the changelog of the package's version and
-# a machine-readable copyright file made from LICENSE. Sets
-# EXTRACT_COMPRESSED_PAGES, EXTRACT_DEBIAN_CHANGELOG, EXTRACT_COPYRIGHT and
-# EXTRACT_DEBIAN_RELEASE. Needs EXTRACT_MAN_PAGES and EXTRACT_MAINTAINER.
+# the manual pages compressed, the changelog of the package's version, the
+# project's own changelog compressed and a machine-readable copyright file
+# made from LICENSE. Sets EXTRACT_COMPRESSED_PAGES, EXTRACT_DEBIAN_CHANGELOG,
+# EXTRACT_UPSTREAM_CHANGELOG, EXTRACT_COPYRIGHT and EXTRACT_DEBIAN_RELEASE. Needs EXTRACT_MAN_PAGES and EXTRACT_MAINTAINER.
 find_program(GZIP gzip REQUIRED)
 set(docs ${CMAKE_CURRENT_BINARY_DIR}/docs)
 set(gzip_script ${CMAKE_CURRENT_SOURCE_DIR}/cmake/gzip_file.cmake)
@@ -33,6 +33,10 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/changelog.Debian.in ${docs}/cha
 set(EXTRACT_DEBIAN_CHANGELOG ${docs}/changelog.Debian.gz)
 extract_gzip(${docs}/changelog.Debian ${EXTRACT_DEBIAN_CHANGELOG})
 
+# CHANGELOG.md under the name Debian gives an upstream changelog.
+set(EXTRACT_UPSTREAM_CHANGELOG ${docs}/changelog.gz)
+extract_gzip(${CMAKE_CURRENT_SOURCE_DIR}/CHANGELOG.md ${EXTRACT_UPSTREAM_CHANGELOG})
+
 set(EXTRACT_COPYRIGHT ${docs}/copyright)
 set(copyright_script ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian_copyright.cmake)
 add_custom_command(
@@ -42,4 +46,5 @@ add_custom_command(
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE ${copyright_script}
   VERBATIM)
 
-add_custom_target(debian_docs ALL DEPENDS ${EXTRACT_COMPRESSED_PAGES} ${EXTRACT_DEBIAN_CHANGELOG} ${EXTRACT_COPYRIGHT})
+add_custom_target(debian_docs ALL DEPENDS ${EXTRACT_COMPRESSED_PAGES} ${EXTRACT_DEBIAN_CHANGELOG} ${EXTRACT_UPSTREAM_CHANGELOG}
+                                          ${EXTRACT_COPYRIGHT})

@@ -10,7 +10,7 @@ endif()
 
 foreach(file IN ITEMS bin/voxaunpack bin/ripacut share/man/man1/voxaunpack.1.gz share/man/man1/ripacut.1.gz
                       share/doc/voxa-extract/README.md share/doc/voxa-extract/copyright
-                      share/doc/voxa-extract/changelog.Debian.gz)
+                      share/doc/voxa-extract/changelog.Debian.gz share/doc/voxa-extract/changelog.gz)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()

@@ -1,6 +1,7 @@
 # Makes the packages of a build in WORK and checks that each holds the
-# programs, the manual pages (as text for Windows), the README and the
-# licence, and that the .deb's changelog is of the package's version:
+# programs, the manual pages (as text for Windows), the README, the
+# changelog and the licence, and that the .deb's changelogs are of the
+# package's version:
 #   cmake -DCPACK_CONFIG=... -DWORK=... [-DWINDOWS=ON] -P check_packages.cmake
 file(REMOVE_RECURSE ${WORK})
 # Under a umask that leaves group and others out, so that permissions
@@ -12,11 +13,11 @@ if(NOT status EQUAL 0)
 endif()
 
 if(WINDOWS)
-  set(wanted voxaunpack.exe ripacut.exe voxaunpack.txt ripacut.txt README.md LICENSE)
+  set(wanted voxaunpack.exe ripacut.exe voxaunpack.txt ripacut.txt README.md CHANGELOG.md LICENSE)
 else()
   set(wanted bin/voxaunpack bin/ripacut share/man/man1/voxaunpack.1.gz share/man/man1/ripacut.1.gz
              share/doc/voxa-extract/README.md share/doc/voxa-extract/copyright
-             share/doc/voxa-extract/changelog.Debian.gz)
+             share/doc/voxa-extract/changelog.Debian.gz share/doc/voxa-extract/changelog.gz)
 endif()
 function(expect_contents package listing)
   foreach(file IN LISTS wanted)
@@ -61,4 +62,10 @@ execute_process(COMMAND dpkg-deb --extract ${debs} ${unpacked})
 execute_process(COMMAND gzip -dc ${unpacked}/usr/share/doc/voxa-extract/changelog.Debian.gz OUTPUT_VARIABLE changelog)
 if(NOT changelog MATCHES "^voxa-extract \\(([^)]+)\\)" OR NOT CMAKE_MATCH_1 STREQUAL version)
   message(FATAL_ERROR "the package is version ${version}, its changelog begins:\n${changelog}")
+endif()
+# So is the newest release in the project's own changelog.
+execute_process(COMMAND gzip -dc ${unpacked}/usr/share/doc/voxa-extract/changelog.gz OUTPUT_VARIABLE upstream)
+string(REGEX REPLACE "-[^-]*$" "" upstream_version "${version}")
+if(NOT upstream MATCHES "\n## ([^ \n]+)" OR NOT CMAKE_MATCH_1 STREQUAL upstream_version)
+  message(FATAL_ERROR "the package is version ${upstream_version}, CHANGELOG.md's newest release is ${CMAKE_MATCH_1}")
 endif()
