@@ -45,23 +45,21 @@ bool MemberFile::add(std::size_t count)
     return true;
 }
 
-bool MemberFile::close()
+bool MemberFile::close(TimeValue time)
 {
     if (file_ == nullptr)
         return false;
     (void)writeOut(buffer_.data(), held_);
     held_ = 0;
-    if (!failed_ && timesHandle_ < 0)
-        timesHandle_ = keepFileHandle(file_);
-    const bool closed = std::fclose(file_) == 0;
+    // A handle kept across the close sets the times on the very file
+    // written, after its last byte; files without times need none.
+    const int timesHandle = !failed_ && time != noFileTime ? keepFileHandle(file_) : -1;
+    const bool written = std::fclose(file_) == 0 && !failed_;
     file_ = nullptr;
-    return closed && !failed_;
-}
-
-void MemberFile::setTimes(TimeValue time)
-{
-    if (timesHandle_ >= 0)
-        setFileTimes(timesHandle_, time);
+    if (written && timesHandle >= 0)
+        setFileTimes(timesHandle, time);
+    releaseFileHandle(timesHandle);
+    return written;
 }
 
 void readSourceUnbuffered(std::FILE* source)
@@ -103,9 +101,9 @@ MemberCopy copyMember(const MemberSource& source, std::int32_t offset, std::int3
     return {CopyResult::copied, missing};
 }
 
-bool closeMember(MemberFile& output)
+bool closeMember(MemberFile& output, TimeValue time)
 {
-    return output.close();
+    return output.close(time);
 }
 
 int reportCopyFailure(CopyResult result)

@@ -26,11 +26,7 @@ public:
     MemberFile() = default;
     MemberFile(const MemberFile&) = delete;
     MemberFile& operator=(const MemberFile&) = delete;
-    ~MemberFile()
-    {
-        (void)close();
-        releaseFileHandle(timesHandle_);
-    }
+    ~MemberFile() { (void)close(); }
 
     // Creates or truncates the file; false when it cannot be opened or
     // may not be written (one of the run's inputs, a link, not a plain
@@ -46,18 +42,17 @@ public:
     bool add(std::size_t count);
 
     // Writes what is held back (unless a write already failed) and closes
-    // the file. False when the file was not open, a write failed or the
-    // close failed.
-    bool close();
+    // the file; then, unless time is noFileTime, sets it as both times of
+    // the very file written. False when the file was not open, a write
+    // failed or the close failed, and no time is set then.
+    bool close(TimeValue time = noFileTime);
 
-    // Sets both times of the file written, after a successful close.
-    void setTimes(TimeValue time);
+    static constexpr TimeValue noFileTime = -1;
 
 private:
     bool writeOut(const unsigned char* bytes, std::size_t count);
 
     std::FILE* file_ = nullptr;
-    int timesHandle_ = -1;
     std::size_t held_ = 0;
     bool failed_ = false;
     // The block held back, then the chunk that arrives after it.
@@ -106,8 +101,9 @@ struct MemberCopy {
 MemberCopy copyMember(const MemberSource& source, std::int32_t offset, std::int32_t count, const char* name,
                       MemberFile& output);
 
-// Closes the member's file; false when its last block or the close failed.
-bool closeMember(MemberFile& output);
+// Closes the member's file and gives it time as both its times (none for
+// MemberFile::noFileTime); false when its last block or the close failed.
+bool closeMember(MemberFile& output, TimeValue time = MemberFile::noFileTime);
 
 // Reports a copy that failed with its message and returns its exit status.
 // A file that cannot be created is reported as a write failure.

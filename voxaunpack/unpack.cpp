@@ -89,10 +89,10 @@ int extractMember(const MemberSource& data, const DecodedMember& member, bool& d
     if (copy.result != CopyResult::copied)
         return reportCopyFailure(copy.result);
     printOut("\n");
-    if (!closeMember(output))
+    // A time that cannot be converted, -1 (noFileTime), leaves the file's
+    // own times.
+    if (!closeMember(output, time))
         return fail(message::writeFailed, status::writeError);
-    if (time != -1)
-        output.setTimes(time);
     dataShort = dataShort || copy.missingBytes > 0;
     return status::complete;
 }
