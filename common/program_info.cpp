@@ -5,27 +5,19 @@
 
 #include <cstring>
 
-InfoRequest infoRequest(int argc, char* argv[])
+bool answerInfoRequest(int argc, char* argv[], const char* help, const char* programName)
 {
     if (argc < 2)
-        return InfoRequest::none;
+        return false;
     const char* first = argv[1];
-    if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0)
-        return InfoRequest::help;
-    if (std::strcmp(first, "--version") == 0)
-        return InfoRequest::version;
-    return InfoRequest::none;
-}
-
-int printHelp(const char* help)
-{
-    printOut("%s", help);
-    return status::complete;
-}
-
-int printVersion(const char* programName)
-{
-    // EXTRACT_VERSION is the project version that CMake hands this file.
-    printOut("%s %s\n", programName, EXTRACT_VERSION);
-    return status::complete;
+    if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
+        printOut("%s", help);
+        return true;
+    }
+    if (std::strcmp(first, "--version") == 0) {
+        // EXTRACT_VERSION is the project version that CMake hands this file.
+        printOut("%s %s\n", programName, EXTRACT_VERSION);
+        return true;
+    }
+    return false;
 }

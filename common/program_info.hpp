@@ -2,16 +2,9 @@
 // it looks at any file.
 #pragma once
 
-enum class InfoRequest { none, help, version };
-
-// What the first argument asks for; only an exact --help, -h or --version
-// counts, so that every other argument stays a file name as before.
-InfoRequest infoRequest(int argc, char* argv[]);
-
-// Prints help (ASCII, ending in "\n") on standard output; returns the
-// status of a complete run.
-int printHelp(const char* help);
-
-// Prints "programName VERSION" on standard output, the version being the
-// build's; returns the status of a complete run.
-int printVersion(const char* programName);
+// When the first argument is exactly --help or -h, prints help (ASCII,
+// ending in "\n"); when it is exactly --version, prints "programName
+// VERSION", the version being the build's. True then, and the run is
+// complete; false for any other argument, which stays a file name as
+// before.
+bool answerInfoRequest(int argc, char* argv[], const char* help, const char* programName);

@@ -68,14 +68,8 @@ int cutPiece(const MemberSource& input, int index, const DecodedPiece& piece, bo
 int runRipacut(int argc, char* argv[])
 {
     prepareProcess();
-    switch (infoRequest(argc, argv)) {
-    case InfoRequest::help:
-        return printHelp(help);
-    case InfoRequest::version:
-        return printVersion("ripacut");
-    case InfoRequest::none:
-        break;
-    }
+    if (answerInfoRequest(argc, argv, help, "ripacut"))
+        return status::complete;
     if (argc < 2)
         return failUsage(usage, argc > 0 ? argv[0] : "ripacut");
     PathBuffer folder;

@@ -102,14 +102,8 @@ int extractMember(const MemberSource& data, const DecodedMember& member, bool& d
 int runVoxaunpack(int argc, char* argv[])
 {
     prepareProcess();
-    switch (infoRequest(argc, argv)) {
-    case InfoRequest::help:
-        return printHelp(help);
-    case InfoRequest::version:
-        return printVersion("voxaunpack");
-    case InfoRequest::none:
-        break;
-    }
+    if (answerInfoRequest(argc, argv, help, "voxaunpack"))
+        return status::complete;
     if (argc < 2)
         return failUsage(usage, argc > 0 ? argv[0] : "voxaunpack");
     ArchivePaths paths;
