@@ -1,7 +1,6 @@
 // Windows implementation of the platform services.
 #include "platform.hpp"
 
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -14,28 +13,18 @@
 
 namespace {
 
-bool stemIs(const char* name, std::size_t stem, const char* reserved)
+// A name in UTF-16 as the given code page reads it; false when it does not
+// decode (with MB_ERR_INVALID_CHARS) or at all.
+bool decodeName(UINT codePage, DWORD flags, const char* name, std::wstring& wide)
 {
-    if (stem != std::strlen(reserved))
+    const int length = MultiByteToWideChar(codePage, flags, name, -1, nullptr, 0);
+    if (length <= 0)
         return false;
-    for (std::size_t i = 0; i < stem; ++i) {
-        if (std::toupper(static_cast<unsigned char>(name[i])) != reserved[i])
-            return false;
-    }
+    wide.assign(static_cast<std::size_t>(length), L'\0');
+    if (MultiByteToWideChar(codePage, flags, name, -1, wide.data(), length) != length)
+        return false;
+    wide.resize(static_cast<std::size_t>(length - 1));
     return true;
-}
-
-// ¹ ² ³ also number the COM and LPT devices, where the ANSI code page has
-// them.
-bool isDeviceDigit(unsigned char byte)
-{
-    if (byte >= '0' && byte <= '9')
-        return true;
-    const char single = static_cast<char>(byte);
-    wchar_t decoded = 0;
-    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &single, 1, &decoded, 1) != 1)
-        return false;
-    return decoded == 0x00B9 || decoded == 0x00B2 || decoded == 0x00B3;
 }
 
 // Archive names are Shift_JIS, written on a Japanese Windows: decoded from
@@ -44,17 +33,10 @@ bool isDeviceDigit(unsigned char byte)
 // not valid Shift_JIS.
 bool decodeShiftJisName(const char* name, std::wstring& wide)
 {
-    const int length = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, name, -1, nullptr, 0);
-    if (length <= 0)
-        return false;
-    wide.assign(static_cast<std::size_t>(length), L'\0');
-    if (MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, name, -1, wide.data(), length) != length)
-        return false;
-    wide.resize(static_cast<std::size_t>(length - 1));
-    return true;
+    return decodeName(932, MB_ERR_INVALID_CHARS, name, wide);
 }
 
-bool wideStemIs(const std::wstring& name, std::size_t stem, const char* reserved)
+bool stemIs(const std::wstring& name, std::size_t stem, const char* reserved)
 {
     if (stem != std::strlen(reserved))
         return false;
@@ -67,33 +49,26 @@ bool wideStemIs(const std::wstring& name, std::size_t stem, const char* reserved
     return true;
 }
 
-// The device names of a decoded name, as Windows reads them. Code page 932
-// has no superscript digits, so only 0 to 9 number a device here.
-bool isReservedWideName(const std::wstring& name)
+// ¹ ² ³ also number the COM and LPT devices; they reach a name only
+// through a system code page that has them, never from code page 932.
+bool isDeviceDigit(wchar_t c)
+{
+    return (c >= L'0' && c <= L'9') || c == 0x00B9 || c == 0x00B2 || c == 0x00B3;
+}
+
+// The device names, as Windows reads a name: whatever extension follows,
+// CON.TXT is CON.
+bool isReservedDeviceName(const std::wstring& name)
 {
     const std::size_t dot = name.find(L'.');
     const std::size_t stem = dot == std::wstring::npos ? name.size() : dot;
-    static constexpr const char* devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    for (const char* device : devices) {
-        if (wideStemIs(name, stem, device))
-            return true;
-    }
-    const bool numbered = wideStemIs(name, 3, "COM") || wideStemIs(name, 3, "LPT");
-    return stem == 4 && numbered && name[3] >= L'0' && name[3] <= L'9';
-}
-
-// The device names of a name used as stored, through the narrow calls.
-bool isReservedStoredName(const char* name)
-{
-    // The device is meant whatever extension follows: CON.TXT is CON.
-    const std::size_t stem = std::strcspn(name, ".");
     static constexpr const char* devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     for (const char* device : devices) {
         if (stemIs(name, stem, device))
             return true;
     }
     const bool numbered = stemIs(name, 3, "COM") || stemIs(name, 3, "LPT");
-    return stem == 4 && numbered && isDeviceDigit(static_cast<unsigned char>(name[3]));
+    return stem == 4 && numbered && isDeviceDigit(name[3]);
 }
 
 // File times count 100-nanosecond ticks from 1601-01-01 00:00 UTC.
@@ -248,10 +223,12 @@ bool localUtcOffset(TimeValue time, std::int64_t& offset)
 
 bool isRefusedOnThisSystem(const char* name)
 {
+    // A name that is no Shift_JIS goes through the narrow calls, which read
+    // it in the system's code page: checked as they will read it.
     std::wstring wide;
-    if (!decodeShiftJisName(name, wide))
-        return isReservedStoredName(name);
+    if (!decodeShiftJisName(name, wide) && !decodeName(CP_ACP, 0, name, wide))
+        return false;
     if (wide == L"." || wide == L".." || wide.find_first_of(L"/\\:") != std::wstring::npos)
         return true;
-    return isReservedWideName(wide);
+    return isReservedDeviceName(wide);
 }
