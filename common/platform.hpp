@@ -56,14 +56,24 @@ bool identifyFile(std::FILE* file, FileIdentity& identity);
 struct ProtectedFiles {
     FileIdentity files[2];
     std::size_t count = 0;
+
+    bool holds(const FileIdentity& identity) const
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (files[i].volume == identity.volume && files[i].file == identity.file)
+                return true;
+        }
+        return false;
+    }
 };
 
 // Creates name in the current folder, or truncates it, and opens it as a
 // binary output stream. name is the stored Shift_JIS name; the file on disk
 // carries it in the user's character set where it converts (on Windows,
-// decoded from code page 932 whatever the system's code page). Refuses (nullptr, nothing truncated) a name that is
-// one of the protected files, and where the system has them a symbolic
-// link, a file with more than one hard link or anything but a regular file.
+// decoded from code page 932 whatever the system's code page). Refuses
+// (nullptr, nothing truncated) a name that is one of the protected files,
+// and where the system has them a symbolic link, a file with more than one
+// hard link or anything but a regular file.
 std::FILE* createOutputFile(const char* name, const ProtectedFiles& inputs);
 
 // A second handle on an open file, which stays valid after the stream is

@@ -15,14 +15,12 @@
 
 namespace {
 
-bool isSameFile(const struct stat& status, const ProtectedFiles& inputs)
+FileIdentity identityOf(const struct stat& status)
 {
-    for (std::size_t i = 0; i < inputs.count; ++i) {
-        if (inputs.files[i].volume == static_cast<std::uint64_t>(status.st_dev)
-            && inputs.files[i].file == static_cast<std::uint64_t>(status.st_ino))
-            return true;
-    }
-    return false;
+    FileIdentity identity;
+    identity.volume = static_cast<std::uint64_t>(status.st_dev);
+    identity.file = static_cast<std::uint64_t>(status.st_ino);
+    return identity;
 }
 
 // Only a plain file with no other name may be truncated and written: a
@@ -30,7 +28,28 @@ bool isSameFile(const struct stat& status, const ProtectedFiles& inputs)
 // folder, and opening a FIFO or a device could block or act on hardware.
 bool mayOverwrite(const struct stat& status, const ProtectedFiles& inputs)
 {
-    return S_ISREG(status.st_mode) && status.st_nlink == 1 && !isSameFile(status, inputs);
+    return S_ISREG(status.st_mode) && status.st_nlink == 1 && !inputs.holds(identityOf(status));
+}
+
+// Opens a name that already exists for overwriting, or -1 when it may not
+// be: looked at first without opening, so that a FIFO or device is never
+// opened, and checked again on the open file, which is what gets written.
+int openExistingFile(const char* name, const ProtectedFiles& inputs)
+{
+    struct stat status;
+    if (lstat(name, &status) == 0 && !mayOverwrite(status, inputs))
+        return -1;
+    const int descriptor = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return -1;
+    // An empty file is not truncated: ext4 takes a truncation to zero for a
+    // file being replaced and writes it back at close, a flush per member.
+    if (fstat(descriptor, &status) != 0 || !mayOverwrite(status, inputs) || fcntl(descriptor, F_SETFL, 0) != 0
+        || (status.st_size > 0 && ftruncate(descriptor, 0) != 0)) {
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
 }
 
 // The user's character set, empty when it shows the stored bytes as they
@@ -164,35 +183,9 @@ bool identifyFile(std::FILE* file, FileIdentity& identity)
     struct stat status;
     if (fstat(fileno(file), &status) != 0)
         return false;
-    identity.volume = static_cast<std::uint64_t>(status.st_dev);
-    identity.file = static_cast<std::uint64_t>(status.st_ino);
+    identity = identityOf(status);
     return true;
 }
-
-namespace {
-
-// Opens a name that already exists for overwriting, or -1 when it may not
-// be: looked at first without opening, so that a FIFO or device is never
-// opened, and checked again on the open file, which is what gets written.
-int openExistingFile(const char* name, const ProtectedFiles& inputs)
-{
-    struct stat status;
-    if (lstat(name, &status) == 0 && !mayOverwrite(status, inputs))
-        return -1;
-    const int descriptor = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (descriptor < 0)
-        return -1;
-    // An empty file is not truncated: ext4 takes a truncation to zero for a
-    // file being replaced and writes it back at close, a flush per member.
-    if (fstat(descriptor, &status) != 0 || !mayOverwrite(status, inputs) || fcntl(descriptor, F_SETFL, 0) != 0
-        || (status.st_size > 0 && ftruncate(descriptor, 0) != 0)) {
-        close(descriptor);
-        return -1;
-    }
-    return descriptor;
-}
-
-}  // namespace
 
 std::FILE* createOutputFile(const char* storedName, const ProtectedFiles& inputs)
 {

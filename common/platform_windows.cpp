@@ -99,15 +99,6 @@ bool identifyDescriptor(int descriptor, FileIdentity& identity)
     return true;
 }
 
-bool isProtected(const FileIdentity& identity, const ProtectedFiles& inputs)
-{
-    for (std::size_t i = 0; i < inputs.count; ++i) {
-        if (inputs.files[i].volume == identity.volume && inputs.files[i].file == identity.file)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void prepareProcess()
@@ -172,7 +163,7 @@ std::FILE* createOutputFile(const char* name, const ProtectedFiles& inputs)
     if (descriptor < 0)
         return nullptr;
     FileIdentity identity;
-    if (!identifyDescriptor(descriptor, identity) || isProtected(identity, inputs)
+    if (!identifyDescriptor(descriptor, identity) || inputs.holds(identity)
         || _chsize_s(descriptor, 0) != 0) {
         _close(descriptor);
         return nullptr;
