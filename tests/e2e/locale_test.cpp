@@ -254,4 +254,26 @@ TEST(NamesInTheLocale, AWesternWindowsWritesTheJapaneseNames)
     }
 }
 
+// A name that is no Shift_JIS is checked as code page 1252 reads it: there
+// 0x85 0x5C is an ellipsis and a backslash, which would lead into a folder.
+TEST(NamesInTheLocale, AWesternWindowsRefusesASeparatorInAnUndecodableName)
+{
+    if (!testingWindowsBuild())
+        GTEST_SKIP() << "code pages are the Windows build's";
+    TempFolder folder;
+    fs::create_directories(folder / "W/\xe2\x80\xa6");  // an ellipsis folder, where the name would lead
+    writeFileBytes(folder / "W.IDX", voxaIndexBytes({"VOXA", {{"\x85\x5cX", ".TXT", 0, 0, 0, 3}}}));
+    writeFileBytes(folder / "W.VXA", patternBytes(3, 23));
+    RunOptions western;
+    western.environment = {{"LANG", "en_US.UTF-8"}};
+
+    const RunResult result = runProgram(voxaunpack, {"W.IDX"}, folder.path(), western);
+
+    EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:1\nW.VXA\n\x85\x5cX.TXT             3 1980/00/00 00:00:00 00000000");
+    EXPECT_EQ(result.err, text::unsafeName);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(folderEntries(folder / "W"), std::vector<std::string>{"\xe2\x80\xa6"});
+    EXPECT_EQ(folderEntries(folder / "W/\xe2\x80\xa6"), std::vector<std::string>{});
+}
+
 }  // namespace
