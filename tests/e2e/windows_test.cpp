@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -89,6 +90,12 @@ void expectSameAsLinuxBuild(const std::string& name, const std::string& nativePr
         SCOPED_TRACE(file);
         const FileState& expected = linuxFiles.at(file);
         EXPECT_EQ(state.bytes, expected.bytes);
+        // The inputs carry the times they were written at, a moment apart
+        // in the two folders: only the files the programs wrote are timed.
+        const bool isInput = std::any_of(inputs.begin(), inputs.end(),
+                                         [&file = file](const auto& input) { return input.first == file; });
+        if (isInput)
+            continue;
         EXPECT_EQ(state.accessed, expected.accessed);
         EXPECT_EQ(state.modified, expected.modified);
     }
