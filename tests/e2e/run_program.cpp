@@ -201,3 +201,20 @@ RunOptions readOnlyFileIn(const std::string& parent, const std::string& folder, 
     }
     return options;
 }
+
+FifoReader::FifoReader(const std::string& fifo)
+    : descriptor_(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+{
+}
+
+FifoReader::~FifoReader()
+{
+    if (descriptor_ >= 0)
+        close(descriptor_);
+}
+
+bool FifoReader::received() const
+{
+    char byte;
+    return descriptor_ >= 0 && read(descriptor_, &byte, 1) > 0;
+}

@@ -15,9 +15,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -282,7 +284,10 @@ TEST_F(VoxaunpackHazards, LinksAndSpecialFilesInTheFolderAreRefused)
     struct Case {
         const char* title;
         std::function<void(const std::string& target, const std::string& placed)> place;
+        bool reader = false;  // a reader holds the FIFO open, so that opening it to write succeeds
+        bool device = false;  // making it needs root
     };
+    const auto fifo = [](const std::string&, const std::string& placed) { ASSERT_EQ(mkfifo(placed.c_str(), 0644), 0); };
     const std::vector<Case> cases = {
         {"a symbolic link to a file outside",
          [](const std::string& target, const std::string& placed) { fs::create_symlink(target, placed); }},
@@ -290,7 +295,13 @@ TEST_F(VoxaunpackHazards, LinksAndSpecialFilesInTheFolderAreRefused)
          [](const std::string& target, const std::string& placed) { fs::create_symlink(target + ".new", placed); }},
         {"a hard link to a file outside",
          [](const std::string& target, const std::string& placed) { fs::create_hard_link(target, placed); }},
-        {"a FIFO", [](const std::string&, const std::string& placed) { ASSERT_EQ(mkfifo(placed.c_str(), 0644), 0); }},
+        {"a FIFO", fifo},
+        {"a FIFO with a reader", fifo, true},
+        {"a character device that takes every write, as /dev/null",
+         [](const std::string&, const std::string& placed) {
+             ASSERT_EQ(mknod(placed.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+         },
+         false, true},
     };
     const Bytes data = patternBytes(40, 4);
     const Bytes outsideBytes = patternBytes(100, 5);
@@ -298,6 +309,8 @@ TEST_F(VoxaunpackHazards, LinksAndSpecialFilesInTheFolderAreRefused)
         {"OK", "", 0, 0, 0, 10}, {"VICTIM", ".TXT", 0, 0, 10, 20}, {"AFTER", "", 0, 0, 0, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
+        if (c.device && geteuid() != 0)
+            GTEST_SKIP() << "making a device node needs root";
         TempFolder caseFolder;
         const std::string outside = caseFolder / "outside/FILE";
         const std::string placed = caseFolder / "L/VICTIM.TXT";
@@ -307,6 +320,8 @@ TEST_F(VoxaunpackHazards, LinksAndSpecialFilesInTheFolderAreRefused)
         writeFileBytes(caseFolder / "L.VXA", data);
         writeFileBytes(outside, outsideBytes);
         c.place(outside, placed);
+        const auto reader = c.reader ? std::make_unique<FifoReader>(placed) : nullptr;
+        ASSERT_TRUE(!reader || reader->open());
         // Read before the times are taken: reading a link sets its own
         // access time.
         const std::string linkTarget = fs::is_symlink(placed) ? fs::read_symlink(placed).string() : "";
@@ -326,6 +341,9 @@ TEST_F(VoxaunpackHazards, LinksAndSpecialFilesInTheFolderAreRefused)
         EXPECT_EQ(result.status, 2);
         expectUntouched(outside, outsideBefore);
         expectUntouched(placed, placedBefore);
+        if (reader) {
+            EXPECT_FALSE(reader->received()) << "the member's bytes went to the FIFO's reader";
+        }
         EXPECT_EQ(readFileBytes(outside), outsideBytes);
         if (!linkTarget.empty()) {
             EXPECT_EQ(fs::read_symlink(placed).string(), linkTarget);
@@ -336,21 +354,32 @@ TEST_F(VoxaunpackHazards, LinksAndSpecialFilesInTheFolderAreRefused)
     }
 }
 
+// Descriptors closed at start would go to the index, the data file and the
+// member files, and each listing line's end, printed while its member is
+// open, would land in a member that took descriptor 1.
 TEST_F(VoxaunpackHazards, ClosedStandardDescriptorsTakeNoFile)
 {
     SKIP_ON_WINDOWS_BUILD("descriptors closed at start are a POSIX matter");
     const std::vector<VoxaMember> members = {
         {"FIRST", ".BIN", 0, 0, 0, 16}, {"SECOND", ".BIN", 0, 0, 16, 100}, {"THIRD", ".BIN", 0, 0, 3, 5000}};
     const Bytes data = patternBytes(6000, 6);
-    const std::vector<std::vector<int>> closedSets = {{1}, {0, 1}, {0, 1, 2}};
-    for (const std::vector<int>& closed : closedSets) {
-        SCOPED_TRACE("closed: " + ::testing::PrintToString(closed));
+    struct Case {
+        const char* title;
+        std::vector<int> closed;
+    };
+    const std::vector<Case> cases = {
+        {"1: the index, then the data file would take it", {1}},
+        {"0 and 1: the data file would take 0, each member 1", {0, 1}},
+        {"0, 1 and 2: each member would take 1", {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
         TempFolder caseFolder;
         const Bytes index = voxaIndexBytes({"VOXA", members});
         writeFileBytes(caseFolder / "C.IDX", index);
         writeFileBytes(caseFolder / "C.VXA", data);
         RunOptions options;
-        options.closedDescriptors = closed;
+        options.closedDescriptors = c.closed;
 
         const RunResult result = runProgram(program, {"C.IDX"}, caseFolder.path(), options);
 
