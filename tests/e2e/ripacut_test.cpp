@@ -690,11 +690,12 @@ TEST_F(Ripacut, ClosedStandardDescriptorsTakeNoPiece)
     const std::vector<Case> cases = {
         {"1: the input would take it", {1}, false},
         {"0 and 1: the input would take 0, each piece 1", {0, 1}, false},
-        {"0, 1 and 2", {0, 1, 2}, false},
+        {"0, 1 and 2: the input would take 0, each piece 1", {0, 1, 2}, false},
         {"1 and 2, and a read error: the input would take 1, the piece 2", {1, 2}, true},
         {"0 and 2, and a read error: the input would take 0, the piece 2", {0, 2}, true},
     };
-    // Past the header window, which must read well.
+    // Longer than the header window, which must read well: only piece 001
+    // meets the bad spot.
     const std::vector<std::uint16_t> table = {0x0001, 0x0002, 0x0900};
     const Bytes input = ripaFileBytes({"RIPA DAT", 2, table, patternBytes(0x900 * 32 - 32, 19), 32});
     for (const Case& c : cases) {

@@ -295,7 +295,7 @@ TEST_F(VoxaunpackHazards, LinksAndSpecialFilesInTheFolderAreRefused)
          [](const std::string& target, const std::string& placed) { fs::create_symlink(target + ".new", placed); }},
         {"a hard link to a file outside",
          [](const std::string& target, const std::string& placed) { fs::create_hard_link(target, placed); }},
-        {"a FIFO", fifo},
+        {"a FIFO without a reader", fifo},
         {"a FIFO with a reader", fifo, true},
         {"a character device that takes every write, as /dev/null",
          [](const std::string&, const std::string& placed) {
