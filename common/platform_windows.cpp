@@ -51,25 +51,29 @@ bool decodePath(std::string_view path, std::wstring& wide)
     return decodeText(CP_UTF8, MB_ERR_INVALID_CHARS, path, wide);
 }
 
-std::string encodeText(UINT codePage, const std::wstring& wide)
+// A text in the given code page; a character it lacks becomes the
+// system's best fit, or '?'. False when it cannot be converted at all.
+bool encodeText(UINT codePage, const std::wstring& wide, std::string& text)
 {
+    text.clear();
     if (wide.empty())
-        return {};
+        return true;
     const int size = static_cast<int>(wide.size());
     const int length = WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
     if (length <= 0)
-        return {};
-    std::string text(static_cast<std::size_t>(length), '\0');
-    if (WideCharToMultiByte(codePage, 0, wide.data(), size, text.data(), length, nullptr, nullptr) != length)
-        return {};
-    return text;
+        return false;
+    text.assign(static_cast<std::size_t>(length), '\0');
+    return WideCharToMultiByte(codePage, 0, wide.data(), size, text.data(), length, nullptr, nullptr) == length;
 }
 
 // The console behind a standard stream, or nullptr when the stream goes to
 // a file or a pipe.
 HANDLE consoleOf(std::FILE* stream)
 {
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    const int descriptor = _fileno(stream);
+    if (descriptor < 0)
+        return nullptr;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
     DWORD mode = 0;
     if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
         return nullptr;
@@ -120,8 +124,9 @@ bool stemIs(const std::wstring& name, std::size_t stem, const char* reserved)
     return true;
 }
 
-// ¹ ² ³ also number the COM and LPT devices; they reach a name only
-// through a system code page that has them, never from code page 932.
+// ¹ ² ³ also number the COM and LPT devices. No name decoded from code
+// page 932 holds them, but Windows takes them as digits wherever a name
+// comes from.
 bool isDeviceDigit(wchar_t c)
 {
     return (c >= L'0' && c <= L'9') || c == 0x00B9 || c == 0x00B2 || c == 0x00B3;
@@ -220,16 +225,21 @@ void useLocaleCharacterSet()
 char** commandLineArguments(int& argc, char* argv[])
 {
     // The narrow argv holds the arguments in the system's code page, which
-    // loses every character it lacks: read them again, whole.
+    // loses every character it lacks: read them again, whole. Called once,
+    // from main; the texts live as long as the process.
     static std::vector<std::string> texts;
     static std::vector<char*> pointers;
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr)
         return argv;
+    texts.assign(static_cast<std::size_t>(count), std::string());
+    bool encoded = true;
     for (int i = 0; i < count; ++i)
-        texts.push_back(encodeText(CP_UTF8, wide[i]));
+        encoded = encoded && encodeText(CP_UTF8, wide[i], texts[static_cast<std::size_t>(i)]);
     LocalFree(wide);
+    if (!encoded)
+        return argv;
     for (std::string& text : texts)
         pointers.push_back(text.data());
     pointers.push_back(nullptr);
@@ -257,10 +267,8 @@ void writeText(std::FILE* stream, std::string_view text, TextOrigin origin)
     // narrow command line gave it.
     std::string systemText;
     std::wstring wide;
-    if (origin == TextOrigin::commandLine && decodePath(text, wide)) {
-        systemText = encodeText(CP_ACP, wide);
+    if (origin == TextOrigin::commandLine && decodePath(text, wide) && encodeText(CP_ACP, wide, systemText))
         text = systemText;
-    }
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
 }
