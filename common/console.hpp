@@ -1,11 +1,7 @@
 // Console conventions: listing text on standard output, messages on
 // standard error, each visible as soon as it is printed and in print order,
-// and Shift_JIS texts in the user's character set.
+// and every text shown as what it is: Shift_JIS, or from the command line.
 #pragma once
-
-#include <cstddef>
-#include <string>
-#include <string_view>
 
 #if defined(__GNUC__)
 #define EXTRACT_PRINTF_FORMAT __attribute__((format(printf, 1, 2)))
@@ -13,26 +9,21 @@
 #define EXTRACT_PRINTF_FORMAT
 #endif
 
-// Prints to standard output and flushes.
+// Prints a Shift_JIS text (the programs' own texts and the archive's
+// texts and names, padded on their stored bytes) to standard output.
 void printOut(const char* format, ...) EXTRACT_PRINTF_FORMAT;
 
-// A Shift_JIS text of the program or the archive as the console shows it:
-// in the user's character set when all of it converts, else its stored
-// bytes.
-std::string consoleText(std::string_view shiftJis);
+// Prints a path built from the argument, and its line end, to standard
+// output.
+void printPathLine(const char* path);
 
-// The stored text padded with spaces to width bytes, then shown as
-// consoleText: the columns computed on the stored bytes line up on a
-// terminal too, where a double-byte character is two columns wide.
-std::string consoleField(const char* shiftJis, std::size_t width);
-
-// Flushes standard output, then writes message (Shift_JIS, shown as
-// consoleText) to standard error, and returns status so that a driver can
-// end with `return fail(...)`.
+// Flushes standard output, then writes message (Shift_JIS) to standard
+// error, and returns status so that a driver can end with
+// `return fail(...)`.
 int fail(const char* message, int status);
 
-// The usage line, whose one %s is the program's invocation name, printed
-// as given.
+// The usage line, whose one %s is the program's invocation name as the
+// command line gave it.
 int failUsage(const char* usageFormat, const char* programName);
 
 // Texts shared by both programs, in Shift_JIS.

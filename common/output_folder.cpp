@@ -8,8 +8,7 @@
 
 ArgumentCheck cutAtLastDot(const char* argument, PathBuffer& folder)
 {
-    const std::size_t length = std::strlen(argument);
-    if (length >= folder.size())
+    if (pathLength(argument) > pathLengthMax || std::strlen(argument) >= folder.size())
         return ArgumentCheck::tooLong;
     const char* lastDot = std::strrchr(argument, '.');
     if (lastDot == nullptr)
@@ -37,7 +36,7 @@ bool appendToPath(PathBuffer& path, const char* suffix)
 {
     const std::size_t used = std::strlen(path.data());
     const std::size_t added = std::strlen(suffix);
-    if (used + added >= path.size())
+    if (pathLength(path.data()) + pathLength(suffix) > pathLengthMax || used + added >= path.size())
         return false;
     std::memcpy(path.data() + used, suffix, added + 1);
     return true;

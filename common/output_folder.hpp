@@ -2,17 +2,20 @@
 // buffers that hold it and its sibling paths.
 #pragma once
 
+#include "platform.hpp"
+
 #include <array>
 #include <cstddef>
 
-constexpr std::size_t pathBufferSize = 264;
+// Room for the longest path the programs take, in UTF-8 on Windows.
+constexpr std::size_t pathBufferSize = pathLengthMax * pathBytesPerUnit + 1;
 
 using PathBuffer = std::array<char, pathBufferSize>;
 
 enum class ArgumentCheck {
     ok,
     noDot,    // nothing to cut the folder name at
-    tooLong,  // the copy would not fit a path buffer
+    tooLong,  // longer than pathLengthMax
 };
 
 // Copies the argument into folder and ends it at the last '.' anywhere in
@@ -24,7 +27,7 @@ ArgumentCheck cutAtLastDot(const char* argument, PathBuffer& folder);
 const char* argumentRefusal(ArgumentCheck check);
 
 // Appends suffix to the string in path; false, with path unchanged, when
-// the result would not fit.
+// the result would be longer than pathLengthMax.
 bool appendToPath(PathBuffer& path, const char* suffix);
 
 // Creates the folder (one level) unless it exists as a folder, and makes

@@ -18,6 +18,12 @@ using TimeValue = std::int64_t;
 // the user's character set, as useLocaleCharacterSet does.
 void prepareProcess();
 
+// The program's arguments as the other calls here take paths: the plain
+// argv on POSIX; on Windows read from the wide command line and held in
+// UTF-8, so that a path in any language arrives whole whatever the
+// system's code page. argc is updated to match.
+char** commandLineArguments(int& argc, char* argv[]);
+
 // Takes the character set of the user's locale (LC_ALL, LC_CTYPE, LANG)
 // for the texts shown and the names written. Callable again after the
 // environment changed.
@@ -26,10 +32,23 @@ void useLocaleCharacterSet();
 // Shift_JIS text (the programs' messages, the archive's texts and names) in
 // the user's character set. True with the converted text when a conversion
 // applies and all of the text converts; false, converted unspecified, when
-// the user's system reads Shift_JIS as it is (a Shift_JIS or ASCII locale,
-// a Windows console), the text is plain ASCII, the same in every set, or
+// the user's system reads Shift_JIS as it is (a Shift_JIS or ASCII locale;
+// Windows, whose calls decode it themselves), the text is plain ASCII, the same in every set, or
 // some byte does not convert: the stored bytes are then used as they are.
 bool convertShiftJisText(std::string_view text, std::string& converted);
+
+// Paths (the argument and what is cut from it) are at most pathLengthMax
+// units long: bytes on POSIX, UTF-16 units on Windows, where a path is
+// held in UTF-8 of up to three bytes per unit (four for a pair of two).
+constexpr std::size_t pathLengthMax = 263;
+#if defined(_WIN32)
+constexpr std::size_t pathBytesPerUnit = 3;
+#else
+constexpr std::size_t pathBytesPerUnit = 1;
+#endif
+
+// The length of path in those units.
+std::size_t pathLength(const char* path);
 
 // Creates the folder (one level) unless it already exists as a folder;
 // false when there is no such folder afterwards.
@@ -41,6 +60,21 @@ bool enterFolder(const char* path);
 // Opens an existing file as a binary input stream. Directories do not
 // open, on every platform.
 std::FILE* openInputFile(const char* path);
+
+// Where a printed text comes from, which decides how it is shown.
+enum class TextOrigin {
+    shiftJis,     // the programs' messages and the archive's texts and names
+    commandLine,  // text from the command line: paths and the program's name
+};
+
+// Writes text to stream (standard output or error) and flushes it, so
+// that it is visible when the call returns; "\n" becomes the platform's
+// line end. A Shift_JIS text appears in the user's character set where
+// all of it converts (as convertShiftJisText), else as its bytes. On
+// Windows a console gets every text that decodes as UTF-16 through the
+// wide call, whatever its code page; a file or pipe gets Shift_JIS texts
+// as their bytes and command-line texts in the system's code page.
+void writeText(std::FILE* stream, std::string_view text, TextOrigin origin);
 
 // Which file an open stream is, whatever name or link led to it: device
 // and inode, or on Windows volume serial and file index.
@@ -70,7 +104,9 @@ struct ProtectedFiles {
 // Creates name in the current folder, or truncates it, and opens it as a
 // binary output stream. name is the stored Shift_JIS name; the file on disk
 // carries it in the user's character set where it converts (on Windows,
-// decoded from code page 932 whatever the system's code page). Refuses
+// decoded from code page 932 whatever the system's code page, a pair or
+// byte that code page leaves unassigned read as its default character ・,
+// as a Japanese Windows reads it). Refuses
 // (nullptr, nothing truncated) a name that is one of the protected files,
 // and where the system has them a symbolic link, a file with more than one
 // hard link or anything but a regular file.
@@ -89,7 +125,9 @@ void setFileTimes(int handle, TimeValue time);
 void releaseFileHandle(int handle);
 
 // The local zone's offset from UTC in seconds at the instant time (east
-// positive, daylight saving included); false when the system cannot tell.
+// positive, daylight saving included), by the rules the zone had in that
+// year where the system keeps them per year; false when the system cannot
+// tell.
 bool localUtcOffset(TimeValue time, std::int64_t& offset);
 
 // True when the file that createOutputFile makes for a stored name would

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 
 #include <fcntl.h>
@@ -149,6 +150,26 @@ void prepareProcess()
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     useLocaleCharacterSet();
+}
+
+char** commandLineArguments(int&, char* argv[])
+{
+    return argv;
+}
+
+std::size_t pathLength(const char* path)
+{
+    return std::strlen(path);
+}
+
+void writeText(std::FILE* stream, std::string_view text, TextOrigin origin)
+{
+    // Paths are bytes here, shown as they are.
+    std::string converted;
+    if (origin == TextOrigin::shiftJis && convertShiftJisText(text, converted))
+        text = converted;
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
 }
 
 bool makeFolder(const char* path)

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <direct.h>
 #include <fcntl.h>
@@ -10,30 +11,104 @@
 #include <sys/stat.h>
 #include <sys/utime.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 namespace {
 
-// A name in UTF-16 as the given code page reads it; false when it does not
+// A text in UTF-16 as the given code page reads it; false when it does not
 // decode (with MB_ERR_INVALID_CHARS) or at all.
-bool decodeName(UINT codePage, DWORD flags, const char* name, std::wstring& wide)
+bool decodeText(UINT codePage, DWORD flags, std::string_view text, std::wstring& wide)
 {
-    const int length = MultiByteToWideChar(codePage, flags, name, -1, nullptr, 0);
+    wide.clear();
+    if (text.empty())
+        return true;
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(codePage, flags, text.data(), size, nullptr, 0);
     if (length <= 0)
         return false;
     wide.assign(static_cast<std::size_t>(length), L'\0');
-    if (MultiByteToWideChar(codePage, flags, name, -1, wide.data(), length) != length)
-        return false;
-    wide.resize(static_cast<std::size_t>(length - 1));
-    return true;
+    return MultiByteToWideChar(codePage, flags, text.data(), size, wide.data(), length) == length;
 }
 
 // Archive names are Shift_JIS, written on a Japanese Windows: decoded from
 // code page 932 they carry their own characters whatever the system's code
-// page, and a 0x5C trail byte is never a separator. False when the name is
-// not valid Shift_JIS.
-bool decodeShiftJisName(const char* name, std::wstring& wide)
+// page, and a 0x5C trail byte is never a separator. A pair or byte that
+// code page leaves unassigned becomes its default character, as a Japanese
+// Windows reads the name, so that every name has one reading everywhere.
+std::wstring decodeShiftJisName(const char* name)
 {
-    return decodeName(932, MB_ERR_INVALID_CHARS, name, wide);
+    std::wstring wide;
+    if (!decodeText(932, 0, name, wide))
+        wide.clear();
+    return wide;
+}
+
+// Paths reach the program from the wide command line and are held in
+// UTF-8; false for text that is not UTF-8, which names no file.
+bool decodePath(std::string_view path, std::wstring& wide)
+{
+    return decodeText(CP_UTF8, MB_ERR_INVALID_CHARS, path, wide);
+}
+
+// A text in the given code page; a character it lacks becomes the
+// system's best fit, or '?'. False when it cannot be converted at all.
+bool encodeText(UINT codePage, const std::wstring& wide, std::string& text)
+{
+    text.clear();
+    if (wide.empty())
+        return true;
+    const int size = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    if (length <= 0)
+        return false;
+    text.assign(static_cast<std::size_t>(length), '\0');
+    return WideCharToMultiByte(codePage, 0, wide.data(), size, text.data(), length, nullptr, nullptr) == length;
+}
+
+// The console behind a standard stream, or nullptr when the stream goes to
+// a file or a pipe.
+HANDLE consoleOf(std::FILE* stream)
+{
+    const int descriptor = _fileno(stream);
+    if (descriptor < 0)
+        return nullptr;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
+        return nullptr;
+    return handle;
+}
+
+// The text as a console shows it, with CR LF line ends as everywhere else.
+bool decodeForConsole(std::string_view text, TextOrigin origin, std::wstring& shown)
+{
+    std::wstring wide;
+    const bool decoded = origin == TextOrigin::shiftJis ? decodeText(932, MB_ERR_INVALID_CHARS, text, wide)
+                                                        : decodePath(text, wide);
+    if (!decoded)
+        return false;
+    shown.clear();
+    for (const wchar_t c : wide) {
+        if (c == L'\n')
+            shown += L'\r';
+        shown += c;
+    }
+    return true;
+}
+
+void writeConsole(HANDLE console, const std::wstring& text)
+{
+    const wchar_t* rest = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const DWORD wanted = static_cast<DWORD>(left < 16384 ? left : 16384);
+        DWORD written = 0;
+        if (!WriteConsoleW(console, rest, wanted, &written, nullptr) || written == 0)
+            return;
+        rest += written;
+        left -= written;
+    }
 }
 
 bool stemIs(const std::wstring& name, std::size_t stem, const char* reserved)
@@ -49,8 +124,9 @@ bool stemIs(const std::wstring& name, std::size_t stem, const char* reserved)
     return true;
 }
 
-// ¹ ² ³ also number the COM and LPT devices; they reach a name only
-// through a system code page that has them, never from code page 932.
+// ¹ ² ³ also number the COM and LPT devices. No name decoded from code
+// page 932 holds them, but Windows takes them as digits wherever a name
+// comes from.
 bool isDeviceDigit(wchar_t c)
 {
     return (c >= L'0' && c <= L'9') || c == 0x00B9 || c == 0x00B2 || c == 0x00B3;
@@ -88,6 +164,38 @@ std::uint64_t ticksOf(const FILETIME& file)
     return (static_cast<std::uint64_t>(file.dwHighDateTime) << 32) | file.dwLowDateTime;
 }
 
+// The zone's rules for one year, where the system keeps them per year (a
+// zone whose rules changed, such as New York's in 2007); false where it
+// keeps only the current ones. The last year asked is kept: members of an
+// archive mostly share a few years.
+bool zoneRulesOfYear(WORD year, TIME_ZONE_INFORMATION& rules)
+{
+    static DYNAMIC_TIME_ZONE_INFORMATION zone;
+    static const bool zoneKnown = GetDynamicTimeZoneInformation(&zone) != TIME_ZONE_ID_INVALID;
+    static WORD keptYear = 0;
+    static TIME_ZONE_INFORMATION kept;
+    if (!zoneKnown)
+        return false;
+    if (year != keptYear) {
+        TIME_ZONE_INFORMATION ofYear;
+        if (!GetTimeZoneInformationForYear(year, &zone, &ofYear))
+            return false;
+        kept = ofYear;
+        keptYear = year;
+    }
+    rules = kept;
+    return true;
+}
+
+// A UTC time as the local clock shows it under the rules of year, or the
+// current rules where there are none per year.
+bool toLocalTime(const SYSTEMTIME& utc, WORD year, SYSTEMTIME& local)
+{
+    TIME_ZONE_INFORMATION rules;
+    const bool ofYear = zoneRulesOfYear(year, rules);
+    return SystemTimeToTzSpecificLocalTime(ofYear ? &rules : nullptr, &utc, &local) != 0;
+}
+
 bool identifyDescriptor(int descriptor, FileIdentity& identity)
 {
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
@@ -110,8 +218,59 @@ void prepareProcess()
 
 void useLocaleCharacterSet()
 {
-    // The console shows Shift_JIS on a Japanese Windows, the programs'
-    // home, and is left as it is elsewhere; names are decoded on their own.
+    // Texts and names are decoded from code page 932 where they are shown
+    // or written, whatever the system's code page.
+}
+
+char** commandLineArguments(int& argc, char* argv[])
+{
+    // The narrow argv holds the arguments in the system's code page, which
+    // loses every character it lacks: read them again, whole. Called once,
+    // from main; the texts live as long as the process.
+    static std::vector<std::string> texts;
+    static std::vector<char*> pointers;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr)
+        return argv;
+    texts.assign(static_cast<std::size_t>(count), std::string());
+    bool encoded = true;
+    for (int i = 0; i < count; ++i)
+        encoded = encoded && encodeText(CP_UTF8, wide[i], texts[static_cast<std::size_t>(i)]);
+    LocalFree(wide);
+    if (!encoded)
+        return argv;
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    argc = count;
+    return pointers.data();
+}
+
+std::size_t pathLength(const char* path)
+{
+    std::wstring wide;
+    return decodePath(path, wide) ? wide.size() : std::strlen(path);
+}
+
+void writeText(std::FILE* stream, std::string_view text, TextOrigin origin)
+{
+    std::wstring shown;
+    const HANDLE console = consoleOf(stream);
+    if (console != nullptr && decodeForConsole(text, origin, shown)) {
+        std::fflush(stream);
+        writeConsole(console, shown);
+        return;
+    }
+    // A file or pipe keeps the bytes it has always had: Shift_JIS as
+    // stored, and the command line's text in the system's code page, as the
+    // narrow command line gave it.
+    std::string systemText;
+    std::wstring wide;
+    if (origin == TextOrigin::commandLine && decodePath(text, wide) && encodeText(CP_ACP, wide, systemText))
+        text = systemText;
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
 }
 
 bool convertShiftJisText(std::string_view, std::string&)
@@ -121,22 +280,29 @@ bool convertShiftJisText(std::string_view, std::string&)
 
 bool makeFolder(const char* path)
 {
-    if (_mkdir(path) == 0)
+    std::wstring wide;
+    if (!decodePath(path, wide))
+        return false;
+    if (_wmkdir(wide.c_str()) == 0)
         return true;
-    // Not _stat: it fails on a path that ends in a separator, as "sub/" of
+    // Not _wstat: it fails on a path that ends in a separator, as "sub/" of
     // "sub/./001" does.
-    const DWORD attributes = GetFileAttributesA(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool enterFolder(const char* path)
 {
-    return _chdir(path) == 0;
+    std::wstring wide;
+    return decodePath(path, wide) && _wchdir(wide.c_str()) == 0;
 }
 
 std::FILE* openInputFile(const char* path)
 {
-    std::FILE* file = std::fopen(path, "rb");
+    std::wstring wide;
+    if (!decodePath(path, wide))
+        return nullptr;
+    std::FILE* file = _wfopen(wide.c_str(), L"rb");
     if (file == nullptr)
         return nullptr;
     struct _stat64 status;
@@ -158,8 +324,10 @@ std::FILE* createOutputFile(const char* name, const ProtectedFiles& inputs)
     // recognised, whatever name leads to it, before a byte of it is lost.
     constexpr int flags = _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT;
     constexpr int mode = _S_IREAD | _S_IWRITE;
-    std::wstring wide;
-    const int descriptor = decodeShiftJisName(name, wide) ? _wopen(wide.c_str(), flags, mode) : _open(name, flags, mode);
+    const std::wstring wide = decodeShiftJisName(name);
+    if (wide.empty())
+        return nullptr;
+    const int descriptor = _wopen(wide.c_str(), flags, mode);
     if (descriptor < 0)
         return nullptr;
     FileIdentity identity;
@@ -204,8 +372,13 @@ bool localUtcOffset(TimeValue time, std::int64_t& offset)
     SYSTEMTIME local;
     FILETIME localFile;
     const FILETIME utcFile = fileTimeOf(static_cast<std::uint64_t>(utcTicks));
-    if (!FileTimeToSystemTime(&utcFile, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)
-        || !SystemTimeToFileTime(&local, &localFile))
+    if (!FileTimeToSystemTime(&utcFile, &utc) || !toLocalTime(utc, utc.wYear, local))
+        return false;
+    // Around New Year the local clock can be in the other year, whose rules
+    // are the ones that hold there.
+    if (local.wYear != utc.wYear && !toLocalTime(utc, local.wYear, local))
+        return false;
+    if (!SystemTimeToFileTime(&local, &localFile))
         return false;
     const TimeValue localTicks = static_cast<TimeValue>(ticksOf(localFile));
     offset = (localTicks - utcTicks) / ticksPerSecond;
@@ -214,11 +387,8 @@ bool localUtcOffset(TimeValue time, std::int64_t& offset)
 
 bool isRefusedOnThisSystem(const char* name)
 {
-    // A name that is no Shift_JIS goes through the narrow calls, which read
-    // it in the system's code page: checked as they will read it.
-    std::wstring wide;
-    if (!decodeShiftJisName(name, wide) && !decodeName(CP_ACP, 0, name, wide))
-        return false;
+    // Checked as createOutputFile will name the file.
+    const std::wstring wide = decodeShiftJisName(name);
     if (wide == L"." || wide == L".." || wide.find_first_of(L"/\\:") != std::wstring::npos)
         return true;
     return isReservedDeviceName(wide);

@@ -1,7 +1,10 @@
 // Entry point of ripacut.
 #include "cut.hpp"
 
+#include "../common/platform.hpp"
+
 int main(int argc, char* argv[])
 {
-    return runRipacut(argc, argv);
+    char** arguments = commandLineArguments(argc, argv);
+    return runRipacut(argc, arguments);
 }

@@ -1,7 +1,10 @@
 // Entry point of voxaunpack.
 #include "unpack.hpp"
 
+#include "../common/platform.hpp"
+
 int main(int argc, char* argv[])
 {
-    return runVoxaunpack(argc, argv);
+    char** arguments = commandLineArguments(argc, argv);
+    return runVoxaunpack(argc, arguments);
 }

@@ -63,13 +63,15 @@ const char* checkArchivePaths(const char* argument, ArchivePaths& paths)
 
 void printHeader(const IndexHeader& header)
 {
-    printOut("DATA TYPE:%s  FILES:%d\n", consoleText(header.dataType).c_str(), static_cast<int>(header.count));
+    printOut("DATA TYPE:%.*s  FILES:%d\n", static_cast<int>(header.dataType.size()), header.dataType.data(),
+             static_cast<int>(header.count));
 }
 
 void printListing(const DecodedMember& member)
 {
-    // One print for the whole line: the name padded as stored, then shown.
-    printOut("%s %8x %04d/%02d/%02d %02d:%02d:%02d %08x", consoleField(member.name.data(), 12).c_str(),
+    // One print for the whole line: the name padded on its stored bytes, so
+    // that a double-byte character takes the two columns it shows in.
+    printOut("%-12s %8x %04d/%02d/%02d %02d:%02d:%02d %08x", member.name.data(),
              static_cast<unsigned>(member.size),
              member.year, member.month, member.day, member.hour, member.minute, member.second,
              static_cast<unsigned>(member.offset));
@@ -128,7 +130,7 @@ int runVoxaunpack(int argc, char* argv[])
 
     const IndexHeader header = decodeIndexHeader(*window.bytes);
     printHeader(header);
-    printOut("%s\n", paths.dataFile.data());
+    printPathLine(paths.dataFile.data());
 
     InputFile dataFile(openInputFile(paths.dataFile.data()));
     if (!dataFile)

@@ -239,7 +239,8 @@ TEST(NamesInTheLocale, MessagesOfBothProgramsFollowTheLocale)
 
 // A Western Windows (code page 1252) still gets the Japanese names, through
 // the wide-character calls: Wine stores them as UTF-8 here. A name that is
-// no Shift_JIS goes through the narrow calls and code page 1252.
+// no strict Shift_JIS is read as a Japanese Windows reads it: the stray
+// 0xFF of 0x83 0x5E 0xFF is U+F8F3 in code page 932.
 TEST(NamesInTheLocale, AWesternWindowsWritesTheJapaneseNames)
 {
     if (!testingWindowsBuild())
@@ -254,9 +255,8 @@ TEST(NamesInTheLocale, AWesternWindowsWritesTheJapaneseNames)
     EXPECT_EQ(result.out, storedListing());
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
-    // 0x83 0x5E 0xFF in code page 1252: ƒ^ÿ.
-    const std::vector<std::string> files = {"タイトル.BMP", "表.TXT",     "①.TXT", "纊.TXT", "日\xef\xbd\x9e.TXT",
-                                            "ｱｲｳ.TXT",      "README.TXT", "COMｹ",  "ƒ^ÿ.BIN"};
+    const std::vector<std::string> files = {"タイトル.BMP", "表.TXT",     "①.TXT", "纊.TXT",      "日\xef\xbd\x9e.TXT",
+                                            "ｱｲｳ.TXT",      "README.TXT", "COMｹ",  "タ\uf8f3.BIN"};
     EXPECT_EQ(folderEntries(folder / "J"), sorted(files));
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string path = folder / ("J/" + files[i]);
@@ -265,26 +265,34 @@ TEST(NamesInTheLocale, AWesternWindowsWritesTheJapaneseNames)
     }
 }
 
-// A name that is no Shift_JIS is checked as code page 1252 reads it: there
-// 0x85 0x5C is an ellipsis and a backslash, which would lead into a folder.
-TEST(NamesInTheLocale, AWesternWindowsRefusesASeparatorInAnUndecodableName)
+// A lead byte and a trail byte that code page 932 leaves unassigned read as
+// its default character, ・, in every code page: never as an ellipsis and a
+// backslash, as code page 1252 would read 0x85 0x5C. The run goes on, as
+// it does natively, where the name keeps its bytes.
+TEST(NamesInTheLocale, AnUnassignedPairIsTheSameNameInEveryCodePage)
 {
-    if (!testingWindowsBuild())
-        GTEST_SKIP() << "code pages are the Windows build's";
-    TempFolder folder;
-    fs::create_directories(folder / "W/\xe2\x80\xa6");  // an ellipsis folder, where the name would lead
-    writeFileBytes(folder / "W.IDX", voxaIndexBytes({"VOXA", {{"\x85\x5cX", ".TXT", 0, 0, 0, 3}}}));
-    writeFileBytes(folder / "W.VXA", patternBytes(3, 23));
-    RunOptions western;
-    western.environment = {{"LANG", "en_US.UTF-8"}};
+    const std::string written = testingWindowsBuild() ? "・.TXT" : "\x85\x5c.TXT";
+    for (const char* lang : {"ja_JP.UTF-8", "en_US.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        TempFolder folder;
+        writeFileBytes(folder / "W.IDX",
+                       voxaIndexBytes({"VOXA", {{"\x85\x5c", ".TXT", 0, 0, 0, 3}, {"NEXT", ".TXT", 0, 0, 3, 2}}}));
+        const Bytes data = patternBytes(5, 23);
+        writeFileBytes(folder / "W.VXA", data);
+        RunOptions codePage;
+        codePage.environment = {{"LANG", lang}};
 
-    const RunResult result = runProgram(voxaunpack, {"W.IDX"}, folder.path(), western);
+        const RunResult result = runProgram(voxaunpack, {"W.IDX"}, folder.path(), codePage);
 
-    EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:1\nW.VXA\n\x85\x5cX.TXT             3 1980/00/00 00:00:00 00000000");
-    EXPECT_EQ(result.err, text::unsafeName);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(folderEntries(folder / "W"), std::vector<std::string>{"\xe2\x80\xa6"});
-    EXPECT_EQ(folderEntries(folder / "W/\xe2\x80\xa6"), std::vector<std::string>{});
+        EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:2\nW.VXA\n"
+                              "\x85\x5c.TXT              3 1980/00/00 00:00:00 00000000\n"
+                              "NEXT.TXT            2 1980/00/00 00:00:00 00000003\n");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(folderEntries(folder / "W"), sorted({"NEXT.TXT", written}));
+        EXPECT_EQ(readFileBytes(folder / ("W/" + written)), expectedMember(data, 0, 3));
+        EXPECT_EQ(readFileBytes(folder / "W/NEXT.TXT"), expectedMember(data, 3, 2));
+    }
 }
 
 }  // namespace

@@ -31,12 +31,6 @@ bool isWindowsProgram(const std::string& program)
     return program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
 }
 
-const char* wine()
-{
-    const char* wine = std::getenv("EXTRACT_TEST_WINE");
-    return wine && *wine ? wine : "wine";
-}
-
 std::string fromWindowsLineEnds(const std::string& raw)
 {
     std::string text;
@@ -89,7 +83,7 @@ std::string fromWindowsLineEnds(const std::string& raw)
         close(descriptor);
     std::vector<char*> argv;
     if (windows)
-        argv.push_back(const_cast<char*>(wine()));
+        argv.push_back(const_cast<char*>(wineCommand()));
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -126,6 +120,12 @@ std::string readOutputPipe(pid_t child, int (&outputPipe)[2],
 }
 
 }  // namespace
+
+const char* wineCommand()
+{
+    const char* wine = std::getenv("EXTRACT_TEST_WINE");
+    return wine && *wine ? wine : "wine";
+}
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
                      const RunOptions& options)

@@ -40,6 +40,9 @@ struct RunResult {
 RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
                      const RunOptions& options = {});
 
+// The command that runs a Windows program: EXTRACT_TEST_WINE, or wine.
+const char* wineCommand();
+
 // A fresh empty folder, removed with everything in it at the end.
 class TempFolder {
 public:

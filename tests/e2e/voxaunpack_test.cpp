@@ -655,6 +655,40 @@ TEST_F(Voxaunpack, MemberTimesInAZoneWithDaylightSaving)
         });
 }
 
+// A zone's rules of the member's own year, from the system's time-zone
+// data: New York moved its summer time in 2007.
+TEST_F(Voxaunpack, MemberTimesFollowTheRulesOfTheirOwnYear)
+{
+    expectMemberTimes(
+        "America/New_York",
+        {
+            {"2005, March: winter then", dosTime(12, 0, 0), dosDate(2005, 3, 20), utcSeconds(2005, 3, 20, 17, 0, 0)},
+            {"2005, April: summer", dosTime(12, 0, 0), dosDate(2005, 4, 10), utcSeconds(2005, 4, 10, 16, 0, 0)},
+            {"2005, October's end: winter then", dosTime(12, 0, 0), dosDate(2005, 10, 31),
+             utcSeconds(2005, 10, 31, 17, 0, 0)},
+            {"2006, April 1: winter then", dosTime(12, 0, 0), dosDate(2006, 4, 1), utcSeconds(2006, 4, 1, 17, 0, 0)},
+            {"2007, March 20: summer", dosTime(12, 0, 0), dosDate(2007, 3, 20), utcSeconds(2007, 3, 20, 16, 0, 0)},
+            {"2020, March 20: summer", dosTime(12, 0, 0), dosDate(2020, 3, 20), utcSeconds(2020, 3, 20, 16, 0, 0)},
+        });
+}
+
+// São Paulo had summer time until 2019, across the turn of the year.
+TEST_F(Voxaunpack, MemberTimesOfAZoneThatGaveUpSummerTime)
+{
+    SKIP_ON_WINDOWS_BUILD("it picks a Windows zone by this year's rules, and takes São Paulo for one that never "
+                          "had summer time");
+    expectMemberTimes(
+        "America/Sao_Paulo",
+        {
+            {"2005, January: summer then", dosTime(12, 0, 0), dosDate(2005, 1, 15), utcSeconds(2005, 1, 15, 14, 0, 0)},
+            {"2005, July: winter", dosTime(12, 0, 0), dosDate(2005, 7, 1), utcSeconds(2005, 7, 1, 15, 0, 0)},
+            {"2018, December: summer then", dosTime(12, 0, 0), dosDate(2018, 12, 15),
+             utcSeconds(2018, 12, 15, 14, 0, 0)},
+            {"2020, January: no summer time", dosTime(12, 0, 0), dosDate(2020, 1, 15),
+             utcSeconds(2020, 1, 15, 15, 0, 0)},
+        });
+}
+
 // An hour that occurs twice reads as its first, daylight, occurrence; an
 // hour that the change forward skips reads with the offset before it. The
 // reading depends on the record alone, so every case runs by itself and
@@ -683,13 +717,15 @@ TEST_F(Voxaunpack, DoubledAndSkippedHoursReadTheSameWhateverCameBefore)
              {"first summer hour", dosTime(3, 0, 0), dosDate(2004, 3, 28), utcSeconds(2004, 3, 28, 1, 0, 0)},
          }},
         {"AEST-10AEDT,M10.1.0,M4.1.0/3",  // Sydney: summer at the turn of the year
-         {"summer", dosTime(12, 0, 0), dosDate(2004, 1, 15), utcSeconds(2004, 1, 15, 1, 0, 0)},
-         {"winter", dosTime(12, 0, 0), dosDate(2004, 7, 1), utcSeconds(2004, 7, 1, 2, 0, 0)},
+         // in a year of its rules since 2008: Windows reads each year with
+         // Sydney's own rules of that year, not with the string's
+         {"summer", dosTime(12, 0, 0), dosDate(2010, 1, 15), utcSeconds(2010, 1, 15, 1, 0, 0)},
+         {"winter", dosTime(12, 0, 0), dosDate(2010, 7, 1), utcSeconds(2010, 7, 1, 2, 0, 0)},
          {
-             {"doubled hour", dosTime(2, 30, 0), dosDate(2004, 4, 4), utcSeconds(2004, 4, 3, 15, 30, 0)},
-             {"first winter hour", dosTime(3, 0, 0), dosDate(2004, 4, 4), utcSeconds(2004, 4, 3, 17, 0, 0)},
-             {"skipped hour", dosTime(2, 30, 0), dosDate(2004, 10, 3), utcSeconds(2004, 10, 2, 16, 30, 0)},
-             {"first summer hour", dosTime(3, 0, 0), dosDate(2004, 10, 3), utcSeconds(2004, 10, 2, 16, 0, 0)},
+             {"doubled hour", dosTime(2, 30, 0), dosDate(2010, 4, 4), utcSeconds(2010, 4, 3, 15, 30, 0)},
+             {"first winter hour", dosTime(3, 0, 0), dosDate(2010, 4, 4), utcSeconds(2010, 4, 3, 17, 0, 0)},
+             {"skipped hour", dosTime(2, 30, 0), dosDate(2010, 10, 3), utcSeconds(2010, 10, 2, 16, 30, 0)},
+             {"first summer hour", dosTime(3, 0, 0), dosDate(2010, 10, 3), utcSeconds(2010, 10, 2, 16, 0, 0)},
          }},
         // Zones more than 12 hours from UTC on one side of their change.
         {"NZST-12NZDT,M9.5.0,M4.1.0/3",  // Auckland

@@ -1,6 +1,4 @@
-// Shift_JIS texts shown in the user's character set: whole or not at all,
-// with the listing's padding counted on the stored bytes.
-#include "common/console.hpp"
+// Shift_JIS texts shown in the user's character set: whole or not at all.
 #include "common/platform.hpp"
 
 #include <gtest/gtest.h>
@@ -24,6 +22,13 @@ protected:
         useLocaleCharacterSet();
     }
 };
+
+// The text as the console and the file names get it.
+std::string shown(const std::string& stored)
+{
+    std::string converted;
+    return convertShiftJisText(stored, converted) ? converted : stored;
+}
 
 const std::string title = "\x83\x5e\x83\x43\x83\x67\x83\x8b.BMP";  // タイトル.BMP
 const std::string table = "\x95\x5c.TXT";                          // 表.TXT: a 0x5C trail byte
@@ -51,25 +56,15 @@ TEST_F(LocaleCharacterSet, UnicodeLocaleGetsTheTextsWholeOrNotAtAll)
         {"\x80.BIN", "\x80.BIN"},               // no character in code page 932
     };
     for (const Case& c : cases)
-        EXPECT_EQ(consoleText(c.stored), c.shown) << c.stored;
-}
-
-TEST_F(LocaleCharacterSet, ThePaddingIsCountedOnTheStoredBytes)
-{
-    use("C.UTF-8");
-    EXPECT_EQ(consoleField(table.c_str(), 12), "表.TXT      ");
-    EXPECT_EQ(consoleField(title.c_str(), 12), "タイトル.BMP");
-    EXPECT_EQ(consoleField("\xb1\xb2", 12), "ｱｲ          ");
-    EXPECT_EQ(consoleField("\x80", 4), "\x80   ");
-    EXPECT_EQ(consoleField("LONGER THAN 12", 12), "LONGER THAN 12");
+        EXPECT_EQ(shown(c.stored), c.shown) << c.stored;
 }
 
 TEST_F(LocaleCharacterSet, AsciiAndMissingLocalesKeepTheStoredBytes)
 {
     for (const char* locale : {"C", "POSIX", "no_SUCH.locale"}) {
         use(locale);
-        EXPECT_EQ(consoleText(title), title) << locale;
-        EXPECT_EQ(consoleField(table.c_str(), 12), table + "      ") << locale;
+        EXPECT_EQ(shown(title), title) << locale;
+        EXPECT_EQ(shown(table + "      "), table + "      ") << locale;
     }
 }
 

@@ -1,0 +1,103 @@
+// A private tmux server as the terminal of Windows programs under Wine.
+#include "console_screen.hpp"
+
+#include "run_program.hpp"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// Marks the end of a run on the screen, followed by its exit status.
+const std::string exitMark = "[exit ";
+const std::string doneMark = "[all runs done]";
+
+std::string quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string script(const std::vector<ConsoleRun>& runs, const std::string& folder, const std::string& lang)
+{
+    // Wine's code pages follow LANG, which LC_ALL would override.
+    std::string script = "unset LC_ALL\nexport LANG=" + quoted(lang) + " TZ=UTC0\ncd " + quoted(folder) + " || exit\n";
+    for (const ConsoleRun& run : runs) {
+        script += quoted(wineCommand()) + " " + quoted(run.program);
+        for (const std::string& argument : run.arguments)
+            script += " " + quoted(argument);
+        script += "\necho \"" + exitMark + "$?]\"\n";
+    }
+    // The terminal stays until the screen has been read.
+    return script + "echo " + quoted(doneMark) + "\nexec sleep 600\n";
+}
+
+RunResult tmux(const std::string& socket, std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), {"-u", "-S", socket, "-f", "/dev/null"});
+    RunOptions utf8;
+    utf8.environment = {{"LC_ALL", "C.UTF-8"}};
+    return runProgram("tmux", arguments, "/", utf8);
+}
+
+std::string withoutTrailingBlanks(const std::string& line)
+{
+    const std::size_t end = line.find_last_not_of(' ');
+    return end == std::string::npos ? "" : line.substr(0, end + 1);
+}
+
+// The screen split at the exit marks; empty until all runs are done.
+std::vector<ConsoleScreen> screensOf(const std::string& capture)
+{
+    std::vector<ConsoleScreen> screens;
+    ConsoleScreen current;
+    std::istringstream lines(capture);
+    for (std::string line; std::getline(lines, line);) {
+        line = withoutTrailingBlanks(line);
+        if (line == doneMark)
+            return screens;
+        if (line.compare(0, exitMark.size(), exitMark) == 0) {
+            current.status = std::stoi(line.substr(exitMark.size()));
+            screens.push_back(current);
+            current = {};
+            continue;
+        }
+        current.text += line + "\n";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string consoleUnavailable()
+{
+    if (runProgram("tmux", {"-V"}, "/").status != 0)
+        return "tmux is not installed";
+    return "";
+}
+
+std::vector<ConsoleScreen> runOnConsole(const std::vector<ConsoleRun>& runs, const std::string& folder,
+                                        const std::string& lang)
+{
+    TempFolder terminal;
+    const std::string socket = terminal / "tmux";
+    const std::string scriptPath = terminal / "runs.sh";
+    std::ofstream(scriptPath) << script(runs, folder, lang);
+    // Wide enough that no line wraps, tall enough for every run.
+    if (tmux(socket, {"new-session", "-d", "-x", "200", "-y", "100", "sh " + quoted(scriptPath)}).status != 0)
+        throw std::runtime_error("tmux did not start");
+    std::vector<ConsoleScreen> screens;
+    for (int wait = 0; wait < 1200 && screens.empty(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        screens = screensOf(tmux(socket, {"capture-pane", "-p", "-S", "-", "-E", "-"}).out);
+    }
+    tmux(socket, {"kill-server"});
+    if (screens.size() != runs.size())
+        throw std::runtime_error("the runs did not finish on the terminal");
+    return screens;
+}
