@@ -728,12 +728,12 @@ TEST_F(Voxaunpack, DoubledAndSkippedHoursReadTheSameWhateverCameBefore)
              {"first summer hour", dosTime(3, 0, 0), dosDate(2010, 10, 3), utcSeconds(2010, 10, 2, 16, 0, 0)},
          }},
         // Zones more than 12 hours from UTC on one side of their change.
-        {"NZST-12NZDT,M9.5.0,M4.1.0/3",  // Auckland
-         {"summer", dosTime(12, 0, 0), dosDate(2004, 1, 15), utcSeconds(2004, 1, 14, 23, 0, 0)},
-         {"winter", dosTime(12, 0, 0), dosDate(2004, 7, 1), utcSeconds(2004, 7, 1, 0, 0, 0)},
+        {"NZST-12NZDT,M9.5.0,M4.1.0/3",  // Auckland, in a year of its rules since 2008
+         {"summer", dosTime(12, 0, 0), dosDate(2010, 1, 15), utcSeconds(2010, 1, 14, 23, 0, 0)},
+         {"winter", dosTime(12, 0, 0), dosDate(2010, 7, 1), utcSeconds(2010, 7, 1, 0, 0, 0)},
          {
-             {"doubled hour", dosTime(2, 30, 0), dosDate(2004, 4, 4), utcSeconds(2004, 4, 3, 13, 30, 0)},
-             {"skipped hour", dosTime(2, 30, 0), dosDate(2004, 9, 26), utcSeconds(2004, 9, 25, 14, 30, 0)},
+             {"doubled hour", dosTime(2, 30, 0), dosDate(2010, 4, 4), utcSeconds(2010, 4, 3, 13, 30, 0)},
+             {"skipped hour", dosTime(2, 30, 0), dosDate(2010, 9, 26), utcSeconds(2010, 9, 25, 14, 30, 0)},
          }},
         {"WST11WSDT,M9.5.0/0,M4.1.6/4",  // Samoa in 2010-2011, before it moved west of the date line
          {"summer", dosTime(12, 0, 0), dosDate(2011, 1, 15), utcSeconds(2011, 1, 15, 22, 0, 0)},
