@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 
 #include <fcntl.h>
@@ -162,6 +163,18 @@ bool makeFolder(const char* path)
 bool enterFolder(const char* path)
 {
     return chdir(path) == 0;
+}
+
+void matchDataFileCase(char* path)
+{
+    struct stat status;
+    if (stat(path, &status) == 0 || errno != ENOENT)
+        return;
+    const std::size_t length = std::strlen(path);
+    std::string lower(path, length - 3);
+    lower += "vxa";
+    if (stat(lower.c_str(), &status) == 0)
+        std::memcpy(path + length - 3, "vxa", 3);
 }
 
 std::FILE* openInputFile(const char* path)

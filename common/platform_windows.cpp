@@ -134,6 +134,11 @@ bool enterFolder(const char* path)
     return _chdir(path) == 0;
 }
 
+void matchDataFileCase(char*)
+{
+    // Names that differ only in case are one name here.
+}
+
 std::FILE* openInputFile(const char* path)
 {
     std::FILE* file = std::fopen(path, "rb");
