@@ -25,7 +25,7 @@ bool answerInfoRequest(int argc, char* argv[], const char* help, const char* pro
 
 namespace {
 
-bool is(const char* argument, const char* shortForm, const char* longForm)
+bool isEither(const char* argument, const char* shortForm, const char* longForm)
 {
     return std::strcmp(argument, shortForm) == 0 || std::strcmp(argument, longForm) == 0;
 }
@@ -61,11 +61,11 @@ std::optional<RunSettings> readRunSettings(int argc, char* argv[])
         if (std::strcmp(argument, "--") == 0) {
             ++i;
             break;
-        } else if (is(argument, "-l", "--list")) {
+        } else if (isEither(argument, "-l", "--list")) {
             accepted = setMode(settings, RunMode::list);
-        } else if (is(argument, "-t", "--test")) {
+        } else if (isEither(argument, "-t", "--test")) {
             accepted = setMode(settings, RunMode::test);
-        } else if (is(argument, "-d", "--directory")) {
+        } else if (isEither(argument, "-d", "--directory")) {
             // The next word is the folder, whatever it looks like.
             accepted = i + 1 < argc && setFolder(settings, argv[i + 1]);
             ++i;
