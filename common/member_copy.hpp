@@ -33,6 +33,10 @@ public:
     // file).
     bool create(const char* name, const ProtectedFiles& inputs);
 
+    // Takes bytes as a file would and lets them go: what a test run copies
+    // into. Every write and the close succeed, and no time is set.
+    void discard();
+
     // Where the next bytes go: room for chunkSize of them.
     unsigned char* room() { return buffer_.data() + held_; }
 
@@ -55,6 +59,7 @@ private:
     std::FILE* file_ = nullptr;
     std::size_t held_ = 0;
     bool failed_ = false;
+    bool discarding_ = false;
     // The block held back, then the chunk that arrives after it.
     std::array<unsigned char, blockSize + chunkSize> buffer_;
 };
@@ -67,10 +72,12 @@ enum class CopyResult {
 };
 
 // Where members come from: the stream they are read from, and the run's
-// input files, which no member may replace.
+// input files, which no member may replace. A run that only tests the
+// archive reads every member and creates no file.
 struct MemberSource {
     std::FILE* stream;
     ProtectedFiles inputs;
+    bool onlyRead = false;
 };
 
 // Adds an open input of the run to the files no member may replace.
@@ -92,8 +99,8 @@ struct MemberCopy {
     std::int32_t missingBytes;  // written as 0xFF: the source had no bytes there
 };
 
-// Positions the source at offset, creates name in the current directory and
-// copies count bytes into it. Bytes that lie past the source's end, or
+// Positions the source at offset, creates name in the current directory
+// (unless the source is only read) and copies count bytes into it. Bytes that lie past the source's end, or
 // at an offset the source cannot be positioned to, are written as 0xFF
 // and counted as missing. On a read error the bytes read before it are
 // kept for the file. A count of zero or less leaves an empty file. The

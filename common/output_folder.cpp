@@ -32,6 +32,16 @@ const char* argumentRefusal(ArgumentCheck check)
     return nullptr;
 }
 
+bool useChosenFolder(const char* chosen, PathBuffer& folder)
+{
+    if (chosen == nullptr)
+        return true;
+    if (pathLength(chosen) > pathLengthMax || std::strlen(chosen) >= folder.size())
+        return false;
+    std::strcpy(folder.data(), chosen);
+    return true;
+}
+
 bool appendToPath(PathBuffer& path, const char* suffix)
 {
     const std::size_t used = std::strlen(path.data());

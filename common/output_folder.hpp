@@ -26,6 +26,11 @@ ArgumentCheck cutAtLastDot(const char* argument, PathBuffer& folder);
 // The message that refuses an argument, or nullptr for ArgumentCheck::ok.
 const char* argumentRefusal(ArgumentCheck check);
 
+// Puts the folder the user chose to write into (nullptr: none) in place
+// of the cut; false, with folder unchanged, when it would not fit a path
+// buffer. Any folder is the user's own choice, "." and ".." included.
+bool useChosenFolder(const char* chosen, PathBuffer& folder);
+
 // Appends suffix to the string in path; false, with path unchanged, when
 // the result would be longer than pathLengthMax.
 bool appendToPath(PathBuffer& path, const char* suffix);

@@ -57,6 +57,13 @@ bool makeFolder(const char* path);
 // Makes path the current working directory; false when it cannot.
 bool enterFolder(const char* path);
 
+// A data file named with ".VXA" often arrives as ".vxa": an ISO 9660 CD
+// mounted on Linux, a copy from a system that folds case. Where names tell
+// case apart and nothing is at path (a dangling link is nothing, a folder
+// is something), ends path, which ends in ".VXA", in ".vxa" instead when
+// that exists. Other mixtures of case are not tried. Windows ignores case.
+void matchDataFileCase(char* path);
+
 // Opens an existing file as a binary input stream. Directories do not
 // open, on every platform.
 std::FILE* openInputFile(const char* path);

@@ -185,6 +185,18 @@ bool enterFolder(const char* path)
     return chdir(path) == 0;
 }
 
+void matchDataFileCase(char* path)
+{
+    struct stat status;
+    if (stat(path, &status) == 0 || errno != ENOENT)
+        return;
+    const std::size_t length = std::strlen(path);
+    std::string lower(path, length - 3);
+    lower += "vxa";
+    if (stat(lower.c_str(), &status) == 0)
+        std::memcpy(path + length - 3, "vxa", 3);
+}
+
 std::FILE* openInputFile(const char* path)
 {
     std::FILE* file = std::fopen(path, "rb");

@@ -297,6 +297,11 @@ bool enterFolder(const char* path)
     return decodePath(path, wide) && _wchdir(wide.c_str()) == 0;
 }
 
+void matchDataFileCase(char*)
+{
+    // Names that differ only in case are one name here.
+}
+
 std::FILE* openInputFile(const char* path)
 {
     std::wstring wide;
