@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-bool MemberFile::create(const char* name, const ProtectedFiles& inputs)
+bool MemberFile::create(const char* name, const ProtectedFiles& protectedFiles)
 {
-    file_ = createOutputFile(name, inputs);
+    file_ = createOutputFile(name, protectedFiles);
     if (file_ == nullptr)
         return false;
     // The blocks are held here, so the stream itself must not buffer again:
@@ -75,7 +75,7 @@ MemberCopy copyMember(const MemberSource& source, std::int32_t offset, std::int3
     bool sourceEnded = std::fseek(source.stream, offset, SEEK_SET) != 0;
     // An error state belongs to the read that caused it, not to this member.
     std::clearerr(source.stream);
-    if (!output.create(name, source.inputs))
+    if (!output.create(name, source.protectedFiles))
         return {CopyResult::notCreated, 0};
 
     std::int32_t remaining = std::max<std::int32_t>(count, 0);

@@ -45,7 +45,7 @@ bool appendToPath(PathBuffer& path, const char* suffix)
 
 bool enterOutputFolder(const PathBuffer& folder)
 {
-    return makeFolder(folder.data()) && enterFolder(folder.data());
+    return namesOwnFolder(folder.data()) && makeFolder(folder.data()) && enterFolder(folder.data());
 }
 
 void leaveOutputFolder()

@@ -92,7 +92,8 @@ int runRipacut(int argc, char* argv[])
         return fail(unsupportedFormat, status::writeError);
 
     MemberSource source{input.get(), {}};
-    protectInput(source.inputs, input.get());
+    protectInput(source.protectedFiles, input.get());
+    protectConsoleFiles(source.protectedFiles);
     if (!enterOutputFolder(folder))
         return fail(message::folderNotMade, status::writeError);
     bool dataShort = false;

@@ -115,13 +115,14 @@ int runVoxaunpack(int argc, char* argv[])
         return fail(memoryShort, status::inputError);
 
     MemberSource data{};
+    protectConsoleFiles(data.protectedFiles);
     {
         InputFile index(openInputFile(argv[1]));
         if (!index)
             return fail(indexNotOpened, status::inputError);
         if (!fillHeaderWindow(window, index.get()))
             return fail(message::readFailed, status::writeError);
-        protectInput(data.inputs, index.get());
+        protectInput(data.protectedFiles, index.get());
     }
     if (!checkIndexHeader(*window.bytes))
         return fail(unsupportedFormat, status::inputError);
@@ -135,7 +136,7 @@ int runVoxaunpack(int argc, char* argv[])
         return fail(dataNotFound, status::inputError);
     readSourceUnbuffered(dataFile.get());
     data.stream = dataFile.get();
-    protectInput(data.inputs, dataFile.get());
+    protectInput(data.protectedFiles, dataFile.get());
 
     if (!enterOutputFolder(paths.folder))
         return fail(message::folderNotMade, status::writeError);

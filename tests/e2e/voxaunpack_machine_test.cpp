@@ -144,6 +144,92 @@ TEST_F(VoxaunpackHazards, NoMemberIsWrittenWhenTheFolderCannotBeMade)
     expectFailures(program, cases);
 }
 
+// A cut whose last part is empty, "." or ".." names a folder the user
+// keeps files in: the index's own, the current one or their parents.
+TEST_F(VoxaunpackHazards, ACutThatNamesNoFolderOfItsOwnWritesNothing)
+{
+    const std::string header = "DATA TYPE:VOXA  FILES:2\n";
+    std::vector<FailureCase> cases = {
+        {"the index's own folder: sub/.IDX",
+         {"sub/.IDX"},
+         [](TempFolder& f) {
+             fs::create_directory(f / "sub");
+             writeTwoMembers(f, "sub/.IDX", "sub/.VXA");
+         },
+         header + "sub/.VXA\n",
+         text::folderNotMade,
+         2},
+        {"the current folder: ../IDX",
+         {"../IDX"},
+         [](TempFolder& f) {
+             fs::create_directory(f / "work");
+             writeTwoMembers(f, "IDX", "work/..VXA");
+         },
+         header + "..VXA\n",
+         text::folderNotMade,
+         2,
+         "work"},
+        {"sub/. of sub/..IDX",
+         {"sub/..IDX"},
+         [](TempFolder& f) {
+             fs::create_directory(f / "sub");
+             writeTwoMembers(f, "sub/..IDX", "sub/..VXA");
+         },
+         header + "sub/..VXA\n",
+         text::folderNotMade,
+         2},
+        {"sub/.. of sub/...IDX",
+         {"sub/...IDX"},
+         [](TempFolder& f) {
+             fs::create_directory(f / "sub");
+             writeTwoMembers(f, "sub/...IDX", "sub/...VXA");
+         },
+         header + "sub/...VXA\n",
+         text::folderNotMade,
+         2},
+        {"the parent: ...IDX",
+         {"...IDX"},
+         [](TempFolder& f) {
+             fs::create_directory(f / "work");
+             writeTwoMembers(f, "work/...IDX", "work/...VXA");
+         },
+         header + "...VXA\n",
+         text::folderNotMade,
+         2,
+         "work"},
+    };
+    if (testingWindowsBuild()) {
+        const std::vector<FailureCase> windowsCases = {
+            {"the current folder of drive Z: Z:.IDX",
+             {"Z:.IDX"},
+             [](TempFolder& f) { writeTwoMembers(f, ".IDX", ".VXA"); },
+             header + "Z:.VXA\n",
+             text::folderNotMade,
+             2},
+            {"a backslash: sub\\.IDX",
+             {"sub\\.IDX"},
+             [](TempFolder& f) {
+                 fs::create_directory(f / "sub");
+                 writeTwoMembers(f, "sub/.IDX", "sub/.VXA");
+             },
+             header + "sub\\.VXA\n",
+             text::folderNotMade,
+             2},
+            {"a dot and a space, which Windows drops: sub/. .IDX",
+             {"sub/. .IDX"},
+             [](TempFolder& f) {
+                 fs::create_directory(f / "sub");
+                 writeTwoMembers(f, "sub/. .IDX", "sub/. .VXA");
+             },
+             header + "sub/. .VXA\n",
+             text::folderNotMade,
+             2},
+        };
+        cases.insert(cases.end(), windowsCases.begin(), windowsCases.end());
+    }
+    expectFailures(program, cases);
+}
+
 TEST_F(VoxaunpackHazards, AnIndexInAReadOnlyFolderWritesNothingAnywhere)
 {
     // voxaunpack /media/cdrom/GAME.IDX, run from the home folder.
@@ -204,27 +290,23 @@ TEST_F(VoxaunpackHazards, AMemberIsNeverWrittenOverTheRunsOwnInputs)
         std::function<void(const std::string& work)> prepare;
     };
     const std::vector<Case> cases = {
-        {"the data file ..VXA of ../X, whose folder is the current one",
-         "../X",
-         "../X",
-         "..VXA",
-         ".",
-         {".", ".VXA", 0, 0, 0, 6},
-         nullptr},
-        {"the index .IDX in its own output folder",
-         "out/.IDX",
-         "out/.IDX",
-         "out/.VXA",
-         "out",
-         {"", ".IDX", 0, 0, 0, 6},
-         nullptr},
-        {"the data file .VXA in its own output folder",
-         "out/.IDX",
-         "out/.IDX",
-         "out/.VXA",
-         "out",
-         {"", ".VXA", 0, 0, 0, 6},
-         nullptr},
+        {"the data file, through an output folder that is a link to its own",
+         "G.IDX",
+         "G.IDX",
+         "G.VXA",
+         "G",
+         {"G", ".VXA", 0, 0, 0, 6},
+         [](const std::string& work) {
+             fs::remove(work + "/G");
+             fs::create_directory_symlink(".", work + "/G");
+         }},
+        {"the index, reached through a link to its output folder",
+         "in.link/IDX",
+         "in/IDX",
+         "in.VXA",
+         "in",
+         {"IDX", "", 0, 0, 0, 6},
+         [](const std::string& work) { fs::create_directory_symlink("in", work + "/in.link"); }},
         {"a hard link to the data file",
          "G.IDX",
          "G.IDX",

@@ -264,16 +264,6 @@ TEST_F(Voxaunpack, FolderIsCutAtTheLastDotAnywhereInTheArgument)
     const RunResult nested = run({"disk.a/sub/name.idx"});
     EXPECT_EQ(nested.status, 0);
     EXPECT_EQ(member("disk.a/sub/name/A.BIN"), patternBytes(3, 5));
-
-    // "../x" cuts to ".": the data file is "..VXA" and the members land in
-    // the current folder.
-    writeFileBytes(folder / "PARENT", voxaIndexBytes({"VOXA", {{"B", ".BIN", 0, 0, 0, 2}}}));
-    std::filesystem::create_directory(folder / "work");
-    writeFileBytes(folder / "work/..VXA", patternBytes(2, 6));
-    const RunResult parent = runProgram(program, {"../PARENT"}, folder / "work");
-    EXPECT_EQ(parent.out, "DATA TYPE:VOXA  FILES:1\n..VXA\nB.BIN               2 1980/00/00 00:00:00 00000000\n");
-    EXPECT_EQ(parent.status, 0);
-    EXPECT_EQ(folderEntries(folder / "work"), (std::vector<std::string>{"..VXA", "B.BIN"}));
 }
 
 TEST_F(Voxaunpack, ADataTypeWithoutZeroByteIsPrintedToTheWindowsEnd)
