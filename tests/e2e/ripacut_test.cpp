@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -574,6 +573,24 @@ TEST_F(Ripacut, APieceNeverOverwritesTheInput)
     }
 }
 
+// `ripacut L.DAT > L/001`: the log is refused as the piece's file before
+// anything is truncated, and keeps what was printed to it.
+TEST_F(Ripacut, APieceIsNeverWrittenOverTheConsolesLogFile)
+{
+    const Bytes input = writeCut("L.DAT", {"RIPA DAT", 3, {0x0001, 0x0002, 0x0003, 0x0004}, patternBytes(96, 20), 32});
+    std::filesystem::create_directory(folder / "L");
+    RunOptions logged;
+    logged.stdoutFile = folder / "L/001";
+
+    const RunResult result = run({"L.DAT"}, logged);
+
+    EXPECT_EQ(result.out, twoPieceLines);
+    EXPECT_EQ(result.err, text::writeFailed);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(folderEntries(folder / "L"), (std::vector<std::string>{"000", "001"}));
+    EXPECT_EQ(piece("L/000"), expectedMember(input, 32, 32));
+}
+
 TEST_F(Ripacut, ALinkOrSpecialFileUnderAPieceNameIsRefused)
 {
     SKIP_ON_WINDOWS_BUILD("links and special files in the folder are refused on POSIX systems");
@@ -655,12 +672,22 @@ TEST_F(Ripacut, ClosedStandardDescriptorsTakeNoPiece)
     SKIP_ON_WINDOWS_BUILD("descriptors closed at start are a POSIX matter");
     const std::vector<std::uint16_t> table = {0x0001, 0x0002, 0x0005, 0x0006};
     const Bytes input = writeCut("C.DAT", {"RIPA DAT", 3, table, patternBytes(5 * 32, 19), 32});
-    const std::vector<std::vector<int>> closedSets = {{1}, {0, 1}, {0, 1, 2}};
-    for (const std::vector<int>& closed : closedSets) {
-        SCOPED_TRACE("closed: " + ::testing::PrintToString(closed));
+    struct Case {
+        std::vector<int> closed;
+        bool withoutDev;  // no /dev/null to fill them with
+    };
+    // The runs without /dev come last: where they cannot be had, the test
+    // skips after the others.
+    const std::vector<Case> cases = {{{1}, false}, {{0, 1}, false}, {{0, 1, 2}, false}, {{1}, true}, {{0, 1, 2}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("closed: " + ::testing::PrintToString(c.closed) + (c.withoutDev ? ", without /dev" : ""));
+        std::string reason;
+        if (c.withoutDev && !runsWithoutDevAreAvailable(reason))
+            GTEST_SKIP() << reason;
         std::filesystem::remove_all(folder / "C");
         RunOptions options;
-        options.closedDescriptors = closed;
+        options.closedDescriptors = c.closed;
+        options.withoutDev = c.withoutDev;
 
         const RunResult result = run({"C.DAT"}, options);
 
@@ -724,29 +751,6 @@ TEST_F(Ripacut, AWriteFailureAfterAShortPieceEndsWithTheWriteFailureOnly)
     EXPECT_EQ(piece("S/000"), Bytes(32, 0xFF));
 }
 
-// A new FIFO holding bytes, its write end kept open while it lives, as the
-// writing end of a pipeline that has written everything and not yet gone.
-class FilledFifo {
-public:
-    FilledFifo(const std::string& path, const Bytes& bytes)
-    {
-        if (mkfifo(path.c_str(), 0600) != 0)
-            throw std::runtime_error("mkfifo failed");
-        // Open for reading too, so that the open waits for no reader; the
-        // pipe is made large enough to take every byte at once.
-        end_ = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (end_ < 0 || fcntl(end_, F_SETPIPE_SZ, static_cast<int>(bytes.size())) < 0
-            || write(end_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-            throw std::runtime_error("cannot fill the FIFO");
-    }
-    ~FilledFifo() { close(end_); }
-    FilledFifo(const FilledFifo&) = delete;
-    FilledFifo& operator=(const FilledFifo&) = delete;
-
-private:
-    int end_ = -1;
-};
-
 TEST_F(Ripacut, AnInputThatCannotBePositionedGivesFilledPieces)
 {
     SKIP_ON_WINDOWS_BUILD("a FIFO as the input is POSIX");
@@ -762,6 +766,23 @@ TEST_F(Ripacut, AnInputThatCannotBePositionedGivesFilledPieces)
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(piece("F/000"), Bytes(32, 0xFF));
     EXPECT_EQ(piece("F/001"), Bytes(32, 0xFF));
+}
+
+TEST_F(Ripacut, AFifoInputWithoutAWriterReadsAsEmpty)
+{
+    SKIP_ON_WINDOWS_BUILD("a FIFO as the input is POSIX");
+    ASSERT_EQ(mkfifo((folder / "F.DAT").c_str(), 0600), 0);
+    // Read while it runs: a run held in the open is given up after a
+    // minute instead of hanging the suite.
+    RunOptions watched;
+    watched.onOutput = [](const std::string&) { return true; };
+
+    const RunResult result = run({"F.DAT"}, watched);
+
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, text::unsupportedCutFormat);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"F.DAT"});
 }
 
 TEST_F(Ripacut, AHeaderReadErrorStopsTheRunBeforeAnythingIsPrintedOrMade)

@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +52,14 @@ std::string fromWindowsLineEnds(const std::string& raw)
     return text;
 }
 
+// Gives the calling process a mount namespace of its own, with a fresh
+// empty tmpfs on /dev.
+bool leaveDevEmpty()
+{
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+           && mount("tmpfs", "/dev", "tmpfs", 0, "size=16k") == 0;
+}
+
 [[noreturn]] void runChild(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& folder, const RunOptions& options, const std::string& outPath,
                            const std::string& errPath, int outputPipe)
@@ -62,6 +72,8 @@ std::string fromWindowsLineEnds(const std::string& raw)
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (options.withoutDev && !leaveDevEmpty())
+        _exit(127);
     // Opened while still root: the user dropped to may not search the
     // folders above the build (a checkout under /root, say), but may run the
     // program itself.
@@ -131,8 +143,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
                      const RunOptions& options)
 {
     TempFolder capture;
-    const std::string outPath = capture / "stdout";
-    const std::string errPath = capture / "stderr";
+    const std::string outPath = options.stdoutFile.empty() ? capture / "stdout" : options.stdoutFile;
+    const std::string errPath = options.stderrFile.empty() ? capture / "stderr" : options.stderrFile;
     int outputPipe[2] = {-1, -1};
     if (options.onOutput && pipe2(outputPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
@@ -154,6 +166,19 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     result.out = windows ? fromWindowsLineEnds(result.rawOut) : result.rawOut;
     result.err = windows ? fromWindowsLineEnds(result.rawErr) : result.rawErr;
     return result;
+}
+
+bool runsWithoutDevAreAvailable(std::string& reason)
+{
+    const pid_t probe = fork();
+    if (probe == 0)
+        _exit(leaveDevEmpty() ? 0 : 1);
+    int wait = 0;
+    if (probe < 0 || waitpid(probe, &wait, 0) != probe || !WIFEXITED(wait) || WEXITSTATUS(wait) != 0) {
+        reason = "an empty /dev needs a mount namespace of its own and a tmpfs mount, which need root";
+        return false;
+    }
+    return true;
 }
 
 TempFolder::TempFolder()

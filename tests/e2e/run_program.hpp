@@ -17,6 +17,11 @@ struct RunOptions {
     bool combineOutput = false;                                    // stdout and stderr into one file
     std::optional<unsigned> dropToUser;                            // run under this user and group id
     std::vector<int> closedDescriptors;                            // closed before the program starts
+    std::string stdoutFile;  // standard output into this file (made or truncated, as the shell's >)
+    std::string stderrFile;  // standard error likewise; both are read back into the result
+    // In a mount namespace of its own with an empty /dev, as in a bare
+    // chroot or container; see runsWithoutDevAreAvailable.
+    bool withoutDev = false;
     // Standard output goes to a pipe, read while the program runs. Called
     // once before anything is read and then whenever more has arrived,
     // with all of it; returning false closes the pipe's reading end, as a
@@ -39,6 +44,10 @@ struct RunResult {
 // "<bare LF>", so that such output never passes.
 RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
                      const RunOptions& options = {});
+
+// False where a run cannot be given an empty /dev (it needs root and mount
+// namespaces); reason then says why.
+bool runsWithoutDevAreAvailable(std::string& reason);
 
 // A fresh empty folder, removed with everything in it at the end.
 class TempFolder {
