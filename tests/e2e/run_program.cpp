@@ -52,6 +52,11 @@ std::string fromWindowsLineEnds(const std::string& raw)
     return text;
 }
 
+bool redirectedByCmd(const RunOptions& options)
+{
+    return !options.stdoutFile.empty() || !options.stderrFile.empty();
+}
+
 // Gives the calling process a mount namespace of its own, with a fresh
 // empty tmpfs on /dev.
 bool leaveDevEmpty()
@@ -99,12 +104,23 @@ bool leaveDevEmpty()
     }
     for (const int descriptor : options.closedDescriptors)
         close(descriptor);
-    std::vector<char*> argv;
+    std::vector<std::string> words = arguments;
+    if (windows && redirectedByCmd(options)) {
+        words.insert(words.begin(), {"cmd", "/c", invocationName(program)});
+        if (!options.stdoutFile.empty())
+            words.push_back(">" + windowsPath(options.stdoutFile));
+        if (!options.stderrFile.empty())
+            words.push_back("2>" + windowsPath(options.stderrFile));
+        else if (options.combineOutput)
+            words.push_back("2>&1");
+    } else {
+        words.insert(words.begin(), program);
+    }
     if (windows)
-        argv.push_back(const_cast<char*>(wine()));
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
+        words.insert(words.begin(), wine());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
     argv.push_back(nullptr);
     if (programFile >= 0)
         fexecve(programFile, argv.data(), environ);
@@ -143,8 +159,11 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
                      const RunOptions& options)
 {
     TempFolder capture;
-    const std::string outPath = options.stdoutFile.empty() ? capture / "stdout" : options.stdoutFile;
-    const std::string errPath = options.stderrFile.empty() ? capture / "stderr" : options.stderrFile;
+    // What the child's own streams go to; cmd, which a Windows program's
+    // redirections go through, writes nothing of its own.
+    const bool byCmd = isWindowsProgram(program) && redirectedByCmd(options);
+    const std::string outPath = options.stdoutFile.empty() || byCmd ? capture / "stdout" : options.stdoutFile;
+    const std::string errPath = options.stderrFile.empty() || byCmd ? capture / "stderr" : options.stderrFile;
     int outputPipe[2] = {-1, -1};
     if (options.onOutput && pipe2(outputPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
@@ -159,9 +178,9 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         throw std::runtime_error("waitpid failed");
     RunResult result;
     result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
-    result.rawOut = options.onOutput ? piped : slurp(outPath);
+    result.rawOut = options.onOutput ? piped : slurp(options.stdoutFile.empty() ? outPath : options.stdoutFile);
     if (!options.combineOutput)
-        result.rawErr = slurp(errPath);
+        result.rawErr = slurp(options.stderrFile.empty() ? errPath : options.stderrFile);
     const bool windows = isWindowsProgram(program);
     result.out = windows ? fromWindowsLineEnds(result.rawOut) : result.rawOut;
     result.err = windows ? fromWindowsLineEnds(result.rawErr) : result.rawErr;

@@ -17,8 +17,12 @@ struct RunOptions {
     bool combineOutput = false;                                    // stdout and stderr into one file
     std::optional<unsigned> dropToUser;                            // run under this user and group id
     std::vector<int> closedDescriptors;                            // closed before the program starts
-    std::string stdoutFile;  // standard output into this file (made or truncated, as the shell's >)
-    std::string stderrFile;  // standard error likewise; both are read back into the result
+    // Standard output, or standard error, into this file (made or truncated)
+    // as the shell's > does it; a Windows program's streams are redirected
+    // by cmd /c, so that it gets the file handles Windows gives. Both are
+    // read back into the result.
+    std::string stdoutFile;
+    std::string stderrFile;
     // In a mount namespace of its own with an empty /dev, as in a bare
     // chroot or container; see runsWithoutDevAreAvailable.
     bool withoutDev = false;
