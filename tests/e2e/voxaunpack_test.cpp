@@ -429,15 +429,18 @@ TEST_F(Voxaunpack, AWriteErrorOnAFullDisk)
     const RunResult result = runProgram(program, {"FULL.IDX"}, disk);
 
     const std::vector<std::string> written = folderEntries(disk + "/FULL");
-    const auto size = std::filesystem::file_size(disk + "/FULL/HUGE.BIN");
+    const Bytes huge = readFileBytes(disk + "/FULL/HUGE.BIN");
     umount(disk.c_str());
+    // The line has no end: a block before the last one failed, so the file
+    // holds the blocks before it and whatever part of it the disk took, all
+    // 0xFF from an empty data file, and never anything of the last block.
     EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:2\nFULL.VXA\nHUGE.BIN         ffff 1980/00/00 00:00:00 00000000");
     EXPECT_EQ(result.err, text::writeFailed);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(written, std::vector<std::string>{"HUGE.BIN"});
-    EXPECT_GT(size, 0u);
-    EXPECT_LT(size, 65535u);
-    EXPECT_EQ(size % 4096, 0u) << "whole blocks before the failing one";
+    EXPECT_GT(huge.size(), 0u);
+    EXPECT_LT(huge.size(), 65535u / 4096 * 4096);
+    EXPECT_EQ(huge, Bytes(huge.size(), 0xFF));
 }
 
 TEST_F(Voxaunpack, AMemberFileThatCannotBeCreatedStopsTheRun)
