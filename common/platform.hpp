@@ -39,7 +39,7 @@ bool makeFolder(const char* path);
 // True when path ends in a name of its own, as the system reads it: not in
 // a separator (on Windows also a drive's ':'), nor in "." or "..", which
 // are the folder that the path's last part lies in and that folder's
-// parent.
+// parent (on Windows, nor in dots and spaces alone, which it drops).
 bool namesOwnFolder(const char* path);
 
 // Makes path the current working directory; false when it cannot.
@@ -87,7 +87,7 @@ struct ProtectedFiles {
 // carries it in the user's character set where it converts (on Windows,
 // decoded from code page 932 whatever the system's code page). A file
 // already there under that name is replaced: on POSIX systems the name is
-// removed and a new file made (its mode and other links are not kept), on
+// removed and a new file made (the old one's mode is not kept), on
 // Windows the file is truncated. Refuses (nullptr, nothing changed) a name
 // that is one of the protected files or that the user may not write, and on
 // POSIX systems a symbolic link, a file with more than one hard link or

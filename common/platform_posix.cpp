@@ -24,8 +24,8 @@ FileIdentity identityOf(const struct stat& status)
     return identity;
 }
 
-// Only a plain file with no other name may be replaced: a second hard link
-// would be another file's name, which the run must not take away, and
+// Only a plain file with no other name may be replaced: a file with a
+// second hard link is known elsewhere too, perhaps outside the folder, and
 // anything but a plain file may be a link or a device that the user keeps
 // there. The user must be allowed to write the file, as for an overwrite.
 bool mayReplace(const char* name, const ProtectedFiles& protectedFiles)
