@@ -1,6 +1,7 @@
-// voxaunpack on a real machine: folders it cannot make, its own inputs or
-// links under a member's name, closed descriptors and pipes, short data,
-// header read errors, and prints that must show as they happen.
+// voxaunpack on a real machine: folders it cannot make or that are none of
+// its own, its own inputs, log files or links (also raced in) under a
+// member's name, closed descriptors, pipes and FIFOs, short data, header
+// read errors, and prints that must show as they happen.
 #include "../fixture/fixture.hpp"
 #include "build_under_test.hpp"
 #include "expected_text.hpp"
