@@ -120,7 +120,8 @@ bool OpenGate::letOpenGo()
 {
     struct pollfd ready = {group_, POLLIN, 0};
     struct fanotify_event_metadata event;
-    const bool opened = poll(&ready, 1, 60000) == 1 && read(group_, &event, sizeof event) >= static_cast<ssize_t>(sizeof event);
+    const bool opened =
+        poll(&ready, 1, 60000) == 1 && read(group_, &event, sizeof event) >= static_cast<ssize_t>(sizeof event);
     if (opened) {
         const struct fanotify_response allow = {event.fd, FAN_ALLOW};
         (void)write(group_, &allow, sizeof allow);

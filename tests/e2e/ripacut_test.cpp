@@ -481,19 +481,26 @@ TEST_F(Ripacut, AFolderThatCannotBeMadeStopsTheRunBeforeAnyPiece)
          text::folderNotMade,
          2},
         {"an empty cut: ./000", {"./000"}, twoPieceInputsAt({"000"}), "", text::folderNotMade, 2},
-        {"the input's own folder: sub/./000", {"sub/./000"}, twoPieceInputsAt({"sub/000"}), "", text::folderNotMade,
-         2},
-        {"the parent folder: .././000", {".././000"}, twoPieceInputsAt({"000", "work/keep"}), "", text::folderNotMade,
-         2, "work"},
+        {"the input's own folder: sub/./000", {"sub/./000"}, twoPieceInputsAt({"sub/000"}), "", text::folderNotMade, 2},
+        {"the parent folder: .././000",
+         {".././000"},
+         twoPieceInputsAt({"000", "work/keep"}),
+         "",
+         text::folderNotMade,
+         2,
+         "work"},
         {"sub/. of sub/..DAT", {"sub/..DAT"}, twoPieceInputsAt({"sub/..DAT"}), "", text::folderNotMade, 2},
         {"sub/.. of sub/...DAT", {"sub/...DAT"}, twoPieceInputsAt({"sub/...DAT"}), "", text::folderNotMade, 2},
     };
     if (testingWindowsBuild()) {
         const std::vector<FailureCase> windowsCases = {
-            {"the current folder of drive Z: Z:.DAT", {"Z:.DAT"}, twoPieceInputsAt({".DAT"}), "", text::folderNotMade,
+            {"the current folder of drive Z: Z:.DAT",
+             {"Z:.DAT"},
+             twoPieceInputsAt({".DAT"}),
+             "",
+             text::folderNotMade,
              2},
-            {"a backslash: sub\\.\\000", {"sub\\.\\000"}, twoPieceInputsAt({"sub/000"}), "", text::folderNotMade,
-             2},
+            {"a backslash: sub\\.\\000", {"sub\\.\\000"}, twoPieceInputsAt({"sub/000"}), "", text::folderNotMade, 2},
         };
         cases.insert(cases.end(), windowsCases.begin(), windowsCases.end());
     }

@@ -365,7 +365,8 @@ TEST_F(VoxaunpackHazards, AMemberIsNeverWrittenOverTheRunsOwnInputs)
 // before anything is truncated, and keeps what was printed to it.
 TEST_F(VoxaunpackHazards, AMemberIsNeverWrittenOverTheConsolesLogFile)
 {
-    const std::vector<VoxaMember> members = {{"A", ".TXT", 0, 0, 0, 10}, {"B", ".TXT", 0, 0, 10, 20}, {"C", "", 0, 0, 0, 5}};
+    const std::vector<VoxaMember> members = {
+        {"A", ".TXT", 0, 0, 0, 10}, {"B", ".TXT", 0, 0, 10, 20}, {"C", "", 0, 0, 0, 5}};
     const Bytes data = patternBytes(40, 12);
     const std::string printed = listing("G.VXA", members, 1);
     struct Case {

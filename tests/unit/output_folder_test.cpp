@@ -33,7 +33,7 @@ TEST(OutputFolder, ACutEndingInASeparatorDotOrDotDotNamesNoFolderOfItsOwn)
         const char* folder;
         bool own;
     } cases[] = {
-        {"GAME", true},  {"sub/GAME", true}, {"a/../b", true}, {"..a", true},  {"...", true},  {"sub\\", true},
+        {"GAME", true},  {"sub/GAME", true}, {"a/../b", true}, {"..a", true},  {"...", true},   {"sub\\", true},
         {"Z:", true},    {"", false},        {".", false},     {"..", false},  {"sub/", false}, {"sub/.", false},
         {"x/..", false}, {"../", false},     {"/", false},     {"a//", false},
     };
