@@ -264,6 +264,16 @@ TEST_F(Voxaunpack, FolderIsCutAtTheLastDotAnywhereInTheArgument)
     const RunResult nested = run({"disk.a/sub/name.idx"});
     EXPECT_EQ(nested.status, 0);
     EXPECT_EQ(member("disk.a/sub/name/A.BIN"), patternBytes(3, 5));
+
+    // 表 ends in the byte 0x5C, which is no separator in Shift_JIS: the cut
+    // names a folder of its own.
+    const std::string japanese = hostFileName("\x95\x5C");
+    writeFileBytes(folder / (japanese + ".IDX"), voxaIndexBytes({"VOXA", {{"B", ".BIN", 0, 0, 0, 2}}}));
+    writeFileBytes(folder / (japanese + ".VXA"), patternBytes(2, 6));
+    const RunResult trailByte = run({japanese + ".IDX"});
+    EXPECT_EQ(trailByte.err, "");
+    EXPECT_EQ(trailByte.status, 0);
+    EXPECT_EQ(member(japanese + "/B.BIN"), patternBytes(2, 6));
 }
 
 TEST_F(Voxaunpack, ADataTypeWithoutZeroByteIsPrintedToTheWindowsEnd)
