@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-bool MemberFile::create(const char* name, const ProtectedFiles& inputs)
+bool MemberFile::create(const char* name, const ProtectedFiles& protectedFiles)
 {
-    file_ = createOutputFile(name, inputs);
+    file_ = createOutputFile(name, protectedFiles);
     if (file_ == nullptr)
         return false;
     // The blocks are held here, so the stream itself must not buffer again:
@@ -90,7 +90,7 @@ MemberCopy copyMember(const MemberSource& source, std::int32_t offset, std::int3
     std::clearerr(source.stream);
     if (source.onlyRead)
         output.discard();
-    else if (!output.create(name, source.inputs))
+    else if (!output.create(name, source.protectedFiles))
         return {CopyResult::notCreated, 0};
 
     std::int32_t remaining = std::max<std::int32_t>(count, 0);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 
 #include "platform.hpp"
 
@@ -28,10 +29,11 @@ public:
     MemberFile& operator=(const MemberFile&) = delete;
     ~MemberFile() { (void)close(); }
 
-    // Creates or truncates the file; false when it cannot be opened or
-    // may not be written (one of the run's inputs, a link, not a plain
-    // file).
-    bool create(const char* name, const ProtectedFiles& inputs);
+    // Creates the file empty, in place of any file of that name that may
+    // be replaced; false when it cannot be created or the name may not be
+    // written (one of the protected files, a file the user may not write,
+    // and on POSIX systems a link or anything but a plain file).
+    bool create(const char* name, const ProtectedFiles& protectedFiles);
 
     // Takes bytes as a file would and lets them go: what a test run copies
     // into. Every write and the close succeed, and no time is set.
@@ -72,20 +74,30 @@ enum class CopyResult {
 };
 
 // Where members come from: the stream they are read from, and the run's
-// input files, which no member may replace. A run that only tests the
-// archive reads every member and creates no file.
+// input files and log files, which no member may replace. A run that only
+// tests the archive reads every member and creates no file.
 struct MemberSource {
     std::FILE* stream;
-    ProtectedFiles inputs;
+    ProtectedFiles protectedFiles;
     bool onlyRead = false;
 };
 
 // Adds an open input of the run to the files no member may replace.
-inline void protectInput(ProtectedFiles& inputs, std::FILE* input)
+inline void protectInput(ProtectedFiles& protectedFiles, std::FILE* input)
 {
-    constexpr std::size_t room = sizeof inputs.files / sizeof inputs.files[0];
-    if (inputs.count < room && identifyFile(input, inputs.files[inputs.count]))
-        ++inputs.count;
+    if (protectedFiles.hasRoom() && identifyFile(input, protectedFiles.files[protectedFiles.count]))
+        ++protectedFiles.count;
+}
+
+// Adds standard output and standard error, where they are plain files, to
+// the files no member may replace: a log redirected into the output folder
+// keeps what was printed.
+inline void protectConsoleFiles(ProtectedFiles& protectedFiles)
+{
+    for (std::FILE* stream : {stdout, stderr}) {
+        if (protectedFiles.hasRoom() && identifyConsoleFile(stream, protectedFiles.files[protectedFiles.count]))
+            ++protectedFiles.count;
+    }
 }
 
 // Has a source read each chunk of a member straight from the file into the

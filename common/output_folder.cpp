@@ -52,8 +52,10 @@ bool appendToPath(PathBuffer& path, const char* suffix)
     return true;
 }
 
-bool enterOutputFolder(const PathBuffer& folder)
+bool enterOutputFolder(const PathBuffer& folder, bool chosenByUser)
 {
+    if (!chosenByUser && !namesOwnFolder(folder.data()))
+        return false;
     return makeFolder(folder.data()) && enterFolder(folder.data());
 }
 

@@ -19,8 +19,9 @@ enum class ArgumentCheck {
 };
 
 // Copies the argument into folder and ends it at the last '.' anywhere in
-// the string, so "disk.a/name.idx" gives "disk.a/name" and "../name" gives
-// ".". Checks that the argument fits and has a dot at all.
+// the string, so "disk.a/name.idx" gives "disk.a/name" (and "../name"
+// gives ".", which enterOutputFolder refuses). Checks that the argument
+// fits and has a dot at all.
 ArgumentCheck cutAtLastDot(const char* argument, PathBuffer& folder);
 
 // The message that refuses an argument, or nullptr for ArgumentCheck::ok.
@@ -36,9 +37,12 @@ bool useChosenFolder(const char* chosen, PathBuffer& folder);
 bool appendToPath(PathBuffer& path, const char* suffix);
 
 // Creates the folder (one level) unless it exists as a folder, and makes
-// it current. False when either fails: no member may then be written, as it
-// would land in whatever folder is current.
-bool enterOutputFolder(const PathBuffer& folder);
+// it current. False when either fails, or when a folder cut from the
+// argument is no folder of its own (empty, ending in a separator, "." or
+// ".."): no member may then be written, as it would land in a folder the
+// user keeps other files in. A folder the user chose (-d) is taken as it
+// is, "." and ".." included.
+bool enterOutputFolder(const PathBuffer& folder, bool chosenByUser);
 
 // Returns to the folder's parent.
 void leaveOutputFolder();

@@ -126,8 +126,9 @@ int runRipacut(int argc, char* argv[])
 
     // A listing and a test make no folder; a test still reads every piece.
     MemberSource source{input.get(), {}, !writing};
-    protectInput(source.inputs, input.get());
-    if (writing && !enterOutputFolder(folder))
+    protectInput(source.protectedFiles, input.get());
+    protectConsoleFiles(source.protectedFiles);
+    if (writing && !enterOutputFolder(folder, settings->folder != nullptr))
         return fail(message::folderNotMade, status::writeError);
     const PieceStep pieceStep = settings->mode == RunMode::list ? listPiece : cutPiece;
     bool dataShort = false;

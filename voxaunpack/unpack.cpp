@@ -133,7 +133,7 @@ bool openDataFile(const char* path, InputFile& dataFile, MemberSource& data)
         return false;
     readSourceUnbuffered(dataFile.get());
     data.stream = dataFile.get();
-    protectInput(data.inputs, dataFile.get());
+    protectInput(data.protectedFiles, dataFile.get());
     return true;
 }
 
@@ -158,13 +158,14 @@ int runVoxaunpack(int argc, char* argv[])
         return fail(memoryShort, status::inputError);
 
     MemberSource data{};
+    protectConsoleFiles(data.protectedFiles);
     {
         InputFile index(openInputFile(settings->archive));
         if (!index)
             return fail(indexNotOpened, status::inputError);
         if (!fillHeaderWindow(window, index.get()))
             return fail(message::readFailed, status::writeError);
-        protectInput(data.inputs, index.get());
+        protectInput(data.protectedFiles, index.get());
     }
     if (!checkIndexHeader(*window.bytes))
         return fail(unsupportedFormat, status::inputError);
@@ -179,7 +180,7 @@ int runVoxaunpack(int argc, char* argv[])
     if (!listing && !openDataFile(paths.dataFile.data(), dataFile, data))
         return fail(dataNotFound, status::inputError);
     data.onlyRead = !writing;
-    if (writing && !enterOutputFolder(paths.folder))
+    if (writing && !enterOutputFolder(paths.folder, settings->folder != nullptr))
         return fail(message::folderNotMade, status::writeError);
     const MemberStep memberStep = listing ? listMember : extractMember;
     bool dataShort = false;
