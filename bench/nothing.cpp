@@ -1,5 +1,5 @@
-// A static program that does nothing: what starting any process costs, for
-// the benchmark's startup figures.
+// A program that does nothing: what starting any process costs, for the
+// benchmark's startup figures.
 int main()
 {
     return 0;

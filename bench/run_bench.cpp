@@ -519,7 +519,7 @@ int main(int argc, char* argv[])
 
     // Before the first member: loading, the locale and the zone, for the
     // build as shipped and one with the C++ runtime as shared libraries,
-    // against a static program that does nothing (the cost of starting any
+    // against a program that does nothing (the cost of starting any
     // process).
     progress("startup");
     const std::vector<std::string> plain{"LC_ALL=C", "TZ=UTC0"};
@@ -531,7 +531,7 @@ int main(int argc, char* argv[])
         "ONE",
         Kind::voxa,
         1,
-        {{"nothing (static)", Kind::info, BENCH_NOTHING, plain},
+        {{"nothing (C library only)", Kind::info, BENCH_NOTHING, plain},
          {"--version", Kind::info, VOXAUNPACK, plain},
          {"--version, shared runtime", Kind::info, VOXAUNPACK_SHARED_RUNTIME, plain},
          {"C, UTC0", Kind::voxa, VOXAUNPACK, plain},
