@@ -6,9 +6,9 @@
 
 #include "common/console.hpp"
 
-bool MemberFile::create(const char* name, const ProtectedFiles& inputs)
+bool MemberFile::create(const char* name, const ProtectedFiles& protectedFiles)
 {
-    file_ = createOutputFile(name, inputs);
+    file_ = createOutputFile(name, protectedFiles);
     if (file_ == nullptr)
         return false;
     std::setvbuf(file_, nullptr, _IOFBF, blockSize);
@@ -56,7 +56,7 @@ MemberCopy copyMember(const MemberSource& source, std::int32_t offset, std::int3
 {
     const bool positioned = std::fseek(source.stream, offset, SEEK_SET) == 0;
     std::clearerr(source.stream);
-    if (!output.create(name, source.inputs))
+    if (!output.create(name, source.protectedFiles))
         return {CopyResult::notCreated, 0};
     std::int32_t missing = 0;
     for (std::int32_t i = 0; i < count; ++i) {

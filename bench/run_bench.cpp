@@ -1,8 +1,9 @@
-// Times voxaunpack and ripacut, and their byte-by-byte comparison builds,
-// against two baselines doing the same work, one in 4,096-byte writes and
-// one with a single read and write per file (the limit), and prints wall
-// time, ratios to both, throughput and peak resident memory, then the
-// read, write and openat calls of one run of each under strace:
+// Times voxaunpack and ripacut against the floor, the least any program
+// can do for the same output, and against the general archivers GNU tar
+// and bsdtar unpacking a tar of the same files, where they are installed;
+// all side by side in one run. Prints wall time, ratios, peak resident
+// memory and the system calls per member, then what a run costs before
+// its first member, then whether the targets are met:
 //   run_bench [RUNS [WORK_FOLDER]]
 // The inputs are made afresh in WORK_FOLDER, every run writes into a new
 // output folder there, and everything but the inputs is removed at the end.
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,23 +25,26 @@
 #include <time.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace {
 
-enum class Kind { voxa, cut, baseline };
+enum class Kind { voxa, cut, floor, tar, info };
 
 struct Variant {
     const char* label;
     Kind kind;
-    const char* program;
-    const char* block = nullptr;  // a baseline's write size, "0" for whole files
+    std::string program;
+    std::vector<std::string> environment = {};  // settings put over the inherited ones
+    bool naive = false;                         // a byte-by-byte build, left out of the call counts
 };
 
 struct Case {
     const char* label;
-    const char* base;               // inputs are base.IDX and base.VXA, or base.DAT
-    Kind kind;                      // voxa or cut
-    long long bytes;                // bytes written per run
-    std::vector<Variant> variants;  // the baseline, the limit, the program, its naive build
+    const char* base;  // inputs are base.IDX, base.VXA and base.tar, or base.DAT
+    Kind kind;         // voxa or cut
+    long members;
+    std::vector<Variant> variants;  // the floor first, then the program
 };
 
 struct Sample {
@@ -85,18 +90,44 @@ void makeFolder(const std::string& path)
         die("cannot create " + path);
 }
 
-// Runs program with its output discarded and its errors in errorFile. The
-// child is forked, not spawned with a shared address space, so that its
-// peak resident size starts from the little this driver holds, not from
-// everything it ever touched.
-Sample runTimed(const std::vector<std::string>& arguments, const std::string& errorFile)
+// The inherited environment with each NAME=VALUE of settings put over it.
+std::vector<std::string> environmentWith(const std::vector<std::string>& settings)
 {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        const bool replaced = std::any_of(settings.begin(), settings.end(),
+                                          [&](const std::string& s) { return s.compare(0, name.size(), name) == 0; });
+        if (!replaced)
+            result.push_back(text);
+    }
+    result.insert(result.end(), settings.begin(), settings.end());
+    return result;
+}
 
-    sync();  // earlier runs' writing must not land in this one
+std::vector<char*> pointersTo(std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Runs program with its output discarded and its errors in errorFile,
+// after a sync when synced, so that earlier runs' writing does not land in
+// this one. The child is forked, not spawned with a shared address space,
+// so that its peak resident size starts from the little this driver
+// holds, not from everything it ever touched.
+Sample runTimed(std::vector<std::string> arguments, const std::string& errorFile,
+                const std::vector<std::string>& settings = {}, bool synced = true)
+{
+    std::vector<std::string> environment = environmentWith(settings);
+    const std::vector<char*> argv = pointersTo(arguments);
+    const std::vector<char*> envp = pointersTo(environment);
+    if (synced)
+        sync();
     const double start = now();
     const pid_t child = fork();
     if (child < 0)
@@ -106,7 +137,7 @@ Sample runTimed(const std::vector<std::string>& arguments, const std::string& er
         const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(127);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     int status = 0;
@@ -153,8 +184,9 @@ bool sameContent(const std::string& left, const std::string& right)
     return same;
 }
 
-// The programs must have done exactly the baseline's work: the same files
-// with the same bytes, and the same modification times where they are set.
+// Every program must have done exactly the floor's work: the same regular
+// files with the same bytes, and the same modification times where they
+// are set.
 void checkSameOutput(const std::string& expected, const std::string& actual, bool timesSet)
 {
     const std::vector<std::string> names = folderEntries(expected);
@@ -162,9 +194,9 @@ void checkSameOutput(const std::string& expected, const std::string& actual, boo
         die(actual + " does not hold the files of " + expected);
     for (const std::string& name : names) {
         struct stat want, got;
-        if (stat((expected + "/" + name).c_str(), &want) != 0 || stat((actual + "/" + name).c_str(), &got) != 0)
+        if (lstat((expected + "/" + name).c_str(), &want) != 0 || lstat((actual + "/" + name).c_str(), &got) != 0)
             die("cannot stat " + name);
-        if (want.st_size != got.st_size || (timesSet && want.st_mtime != got.st_mtime)
+        if (!S_ISREG(got.st_mode) || want.st_size != got.st_size || (timesSet && want.st_mtime != got.st_mtime)
             || !sameContent(expected + "/" + name, actual + "/" + name))
             die(actual + "/" + name + " differs from " + expected + "/" + name);
     }
@@ -211,21 +243,24 @@ std::vector<std::string> commandFor(const std::string& work, const Case& benchCa
     removeTree(folder);
     makeFolder(folder);
     output = folder + "/" + benchCase.base;
-    std::vector<std::string> arguments{variant.program};
-    if (variant.kind == Kind::baseline) {
-        const std::string source = inputs + (benchCase.kind == Kind::voxa ? ".VXA" : ".DAT");
-        arguments.insert(arguments.end(), {source, inputs + ".jobs", output, variant.block});
-    } else {
-        // The program finds its data file and makes its folder beside its
-        // argument; links keep the inputs themselves in one place.
-        const std::vector<std::string> extensions =
-            benchCase.kind == Kind::voxa ? std::vector<std::string>{".IDX", ".VXA"} : std::vector<std::string>{".DAT"};
-        for (const std::string& extension : extensions)
-            if (symlink((inputs + extension).c_str(), (output + extension).c_str()) != 0)
-                die("cannot link " + output + extension);
-        arguments.push_back(output + extensions.front());
+    switch (variant.kind) {
+    case Kind::floor:
+        return {variant.program, inputs + (benchCase.kind == Kind::voxa ? ".VXA" : ".DAT"), inputs + ".jobs", output};
+    case Kind::tar:
+        return {variant.program, "--no-same-owner", "-xf", inputs + ".tar", "-C", folder};
+    case Kind::info:
+        return {variant.program, "--version"};
+    default:
+        break;
     }
-    return arguments;
+    // The program finds its data file and makes its folder beside its
+    // argument; links keep the inputs themselves in one place.
+    const std::vector<std::string> extensions =
+        benchCase.kind == Kind::voxa ? std::vector<std::string>{".IDX", ".VXA"} : std::vector<std::string>{".DAT"};
+    for (const std::string& extension : extensions)
+        if (symlink((inputs + extension).c_str(), (output + extension).c_str()) != 0)
+            die("cannot link " + output + extension);
+    return {variant.program, output + extensions.front()};
 }
 
 std::string errorFileFor(const std::string& work, const Case& benchCase, const Variant& variant)
@@ -235,20 +270,37 @@ std::string errorFileFor(const std::string& work, const Case& benchCase, const V
 
 // One timed run of one variant on one case; returns the folder the output
 // went to.
-std::string runOnce(const std::string& work, const Case& benchCase, const Variant& variant, Sample& sample)
+std::string runOnce(const std::string& work, const Case& benchCase, const Variant& variant, Sample& sample,
+                    bool synced)
 {
     std::string output;
     const std::vector<std::string> arguments = commandFor(work, benchCase, variant, output);
-    sample = runTimed(arguments, errorFileFor(work, benchCase, variant));
+    sample = runTimed(arguments, errorFileFor(work, benchCase, variant), variant.environment, synced);
     return output;
 }
 
-struct SystemCalls {
-    long read = 0, write = 0, openat = 0;
-};
+// The runs of every variant of a case, samples[variant][run]: in each run
+// a different variant goes first, so none always meets a cold or a warm
+// cache. The first run's outputs are checked against the floor's.
+std::vector<std::vector<Sample>> runCase(const std::string& work, const Case& benchCase, int runs, bool synced)
+{
+    const std::size_t count = benchCase.variants.size();
+    std::vector<std::vector<Sample>> samples(count, std::vector<Sample>(static_cast<std::size_t>(runs)));
+    for (int r = 0; r < runs; ++r) {
+        std::vector<std::string> outputs(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t v = (k + static_cast<std::size_t>(r)) % count;
+            outputs[v] = runOnce(work, benchCase, benchCase.variants[v], samples[v][static_cast<std::size_t>(r)], synced);
+        }
+        if (r == 0 && benchCase.variants[0].kind == Kind::floor)
+            for (std::size_t v = 1; v < count; ++v)
+                checkSameOutput(outputs[0], outputs[v], benchCase.kind == Kind::voxa);
+    }
+    return samples;
+}
 
-// The strace program, or "" when there is none on the PATH.
-std::string findStrace()
+// The program named on the PATH, or "" when there is none.
+std::string findProgram(const char* name)
 {
     const char* path = std::getenv("PATH");
     std::string folders = path != nullptr ? path : "/usr/bin:/bin";
@@ -256,7 +308,7 @@ std::string findStrace()
         std::size_t end = folders.find(':', start);
         if (end == std::string::npos)
             end = folders.size();
-        const std::string candidate = folders.substr(start, end - start) + "/strace";
+        const std::string candidate = folders.substr(start, end - start) + "/" + name;
         if (access(candidate.c_str(), X_OK) == 0)
             return candidate;
         start = end + 1;
@@ -264,11 +316,27 @@ std::string findStrace()
     return "";
 }
 
-// Reads the calls column of strace -c's summary: "% time, seconds,
-// usecs/call, calls, [errors,] syscall".
-SystemCalls readSummary(const std::string& file)
+// GNU tar, or "" when tar is missing or another tar.
+std::string findGnuTar()
 {
-    SystemCalls calls;
+    const std::string tar = findProgram("tar");
+    if (tar.empty())
+        return "";
+    std::FILE* version = popen(("'" + tar + "' --version 2>/dev/null").c_str(), "r");
+    char line[256] = "";
+    if (version == nullptr)
+        return "";
+    if (std::fgets(line, sizeof line, version) == nullptr)
+        line[0] = '\0';
+    pclose(version);
+    return std::strstr(line, "GNU tar") != nullptr ? tar : "";
+}
+
+// Reads strace -c's summary, "% time, seconds, usecs/call, calls,
+// [errors,] syscall", into calls by name, "total" among them.
+std::map<std::string, long> readSummary(const std::string& file)
+{
+    std::map<std::string, long> calls;
     std::FILE* summary = std::fopen(file.c_str(), "r");
     if (summary == nullptr)
         die("cannot read " + file);
@@ -280,32 +348,40 @@ SystemCalls readSummary(const std::string& file)
         char last[64];
         const int fields =
             std::sscanf(line, "%lf %lf %ld %ld %63s %63s", &percent, &total, &perCall, &count, name, last);
-        if (fields < 5)
-            continue;
-        const std::string call = fields == 6 ? last : name;
-        if (call == "read")
-            calls.read = count;
-        else if (call == "write")
-            calls.write = count;
-        else if (call == "openat")
-            calls.openat = count;
+        if (fields >= 5)
+            calls[fields == 6 ? last : name] = count;
     }
     std::fclose(summary);
     return calls;
 }
 
-// One run of one variant under strace -f -c, counting its reads, writes
-// and opens.
-SystemCalls countCalls(const std::string& strace, const std::string& work, const Case& benchCase,
-                       const Variant& variant)
+// One run of one variant under strace -f -c, counting its system calls.
+std::map<std::string, long> countCalls(const std::string& strace, const std::string& work, const Case& benchCase,
+                                       const Variant& variant)
 {
     std::string output;
     const std::vector<std::string> command = commandFor(work, benchCase, variant, output);
     const std::string summary = work + "/runs/" + benchCase.base + "-" + variant.label + ".strace";
-    std::vector<std::string> arguments{strace, "-f", "-c", "-o", summary, "-e", "trace=read,write,openat"};
+    std::vector<std::string> arguments{strace, "-f", "-c", "-o", summary};
     arguments.insert(arguments.end(), command.begin(), command.end());
-    (void)runTimed(arguments, errorFileFor(work, benchCase, variant));
+    (void)runTimed(arguments, errorFileFor(work, benchCase, variant), variant.environment, false);
     return readSummary(summary);
+}
+
+// The calls per member: the total, then every call made at least once for
+// every two members.
+std::string callsPerMember(const std::map<std::string, long>& calls, long members)
+{
+    const auto total = calls.find("total");
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f:", total == calls.end() ? 0.0 : double(total->second) / double(members));
+    std::string line = text;
+    for (const auto& [name, count] : calls)
+        if (name != "total" && 2 * count >= members) {
+            std::snprintf(text, sizeof text, " %s %.2f", name.c_str(), double(count) / double(members));
+            line += text;
+        }
+    return line;
 }
 
 std::vector<double> ratiosTo(const std::vector<Sample>& runs, const std::vector<Sample>& reference)
@@ -316,22 +392,21 @@ std::vector<double> ratiosTo(const std::vector<Sample>& runs, const std::vector<
     return ratios;
 }
 
-void printCase(const Case& benchCase, const std::vector<std::vector<Sample>>& samples)
+void printCase(const Case& benchCase, const std::vector<std::vector<Sample>>& samples, const char* unit)
 {
-    std::printf("\n%s: %lld bytes\n", benchCase.label, benchCase.bytes);
-    std::printf("%-18s %-26s %-18s %-18s %9s %-20s %9s %9s\n", "program", "wall ms median (min-max)",
-                "x baseline (4 KiB)", "x limit (1 write)", "MB/s", "peak RSS KiB", "user ms", "sys ms");
+    std::printf("\n%s\n", benchCase.label);
+    std::printf("%-30s %-26s %-20s %-18s %9s %9s\n", "program", unit, "x first (min-max)", "peak RSS KiB", "user ms",
+                "sys ms");
     for (std::size_t v = 0; v < benchCase.variants.size(); ++v) {
         const std::vector<Sample>& runs = samples[v];
-        const Spread wall = spreadOf(column(runs, [](const Sample& s) { return 1000 * s.wall; }));
-        std::printf(
-            "%-18s %-26s %-18s %-18s %9.1f %-20s %9.1f %9.1f\n", benchCase.variants[v].label,
-            formatSpread(wall, "%.1f").c_str(), formatSpread(spreadOf(ratiosTo(runs, samples[0])), "%.2f").c_str(),
-            formatSpread(spreadOf(ratiosTo(runs, samples[1])), "%.2f").c_str(),
-            static_cast<double>(benchCase.bytes) / 1e3 / wall.median,
-            formatSpread(spreadOf(column(runs, [](const Sample& s) { return double(s.maxRss); })), "%.0f").c_str(),
-            1000 * spreadOf(column(runs, [](const Sample& s) { return s.user; })).median,
-            1000 * spreadOf(column(runs, [](const Sample& s) { return s.system; })).median);
+        const double scale = std::strcmp(unit, "wall us median (min-max)") == 0 ? 1e6 : 1e3;
+        const Spread wall = spreadOf(column(runs, [&](const Sample& s) { return scale * s.wall; }));
+        std::printf("%-30s %-26s %-20s %-18s %9.1f %9.1f\n", benchCase.variants[v].label,
+                    formatSpread(wall, "%.1f").c_str(),
+                    formatSpread(spreadOf(ratiosTo(runs, samples[0])), "%.2f").c_str(),
+                    formatSpread(spreadOf(column(runs, [](const Sample& s) { return double(s.maxRss); })), "%.0f").c_str(),
+                    1000 * spreadOf(column(runs, [](const Sample& s) { return s.user; })).median,
+                    1000 * spreadOf(column(runs, [](const Sample& s) { return s.system; })).median);
     }
 }
 
@@ -348,9 +423,40 @@ long peakRss(const std::vector<Sample>& runs)
     return peak;
 }
 
+// Tells on standard error what the driver starts on, and how long it has
+// been going.
+void progress(const char* what)
+{
+    static const double start = now();
+    std::fprintf(stderr, "%5.0f s  %s\n", now() - start, what);
+}
+
 const char* verdict(bool met)
 {
     return met ? "met" : "MISSED";
+}
+
+// Index of the variant labelled label in benchCase, or -1.
+int variantIndex(const Case& benchCase, const char* label)
+{
+    for (std::size_t v = 0; v < benchCase.variants.size(); ++v)
+        if (std::strcmp(benchCase.variants[v].label, label) == 0)
+            return static_cast<int>(v);
+    return -1;
+}
+
+void printRatioTarget(const char* what, const Case& benchCase, const std::vector<std::vector<Sample>>& samples,
+                      const char* reference, double most)
+{
+    const int program = 1;
+    const int other = variantIndex(benchCase, reference);
+    if (other < 0) {
+        std::printf("  %s on %s x %s: not installed, skipped\n", benchCase.variants[program].label, what, reference);
+        return;
+    }
+    const double ratio = medianRatio(samples[program], samples[static_cast<std::size_t>(other)]);
+    std::printf("  %s on %s: %.3f x %s, at most %.2f: %s\n", benchCase.variants[program].label, what, ratio, reference,
+                most, verdict(ratio <= most));
 }
 
 }  // namespace
@@ -366,90 +472,106 @@ int main(int argc, char* argv[])
     removeTree(work + "/runs");
     makeFolder(work + "/runs");
     makeFolder(work + "/inputs");
+    progress("inputs");
     std::printf("making the inputs in %s/inputs\n", work.c_str());
     std::fflush(stdout);
     (void)runTimed({BENCH_MAKE_INPUTS, work + "/inputs"}, work + "/runs/make_inputs.err");
 
-    const Variant baseline{"baseline", Kind::baseline, BENCH_BASELINE, "4096"};
-    const Variant limit{"limit", Kind::baseline, BENCH_BASELINE, "0"};
+    const Variant floor{"floor", Kind::floor, BENCH_FLOOR};
     const Variant voxaunpack{"voxaunpack", Kind::voxa, VOXAUNPACK};
-    const Variant voxaunpackNaive{"voxaunpack-naive", Kind::voxa, VOXAUNPACK_NAIVE};
-    constexpr long largeMembers = 2047;
+    const Variant voxaunpackNaive{"voxaunpack-naive", Kind::voxa, VOXAUNPACK_NAIVE, {}, true};
+    std::vector<Variant> voxaVariants{floor, voxaunpack, voxaunpackNaive};
+    const std::string gnuTar = findGnuTar();
+    const std::string bsdtar = findProgram("bsdtar");
+    if (!gnuTar.empty())
+        voxaVariants.push_back({"GNU tar", Kind::tar, gnuTar});
+    if (!bsdtar.empty())
+        voxaVariants.push_back({"bsdtar", Kind::tar, bsdtar});
+    std::printf("peers: GNU tar %s, bsdtar %s\n", gnuTar.empty() ? "not installed" : gnuTar.c_str(),
+                bsdtar.empty() ? "not installed" : bsdtar.c_str());
     const std::vector<Case> cases{
-        {"archive 134 MB, 2,047 members of 65,535 bytes",
-         "LARGE",
-         Kind::voxa,
-         largeMembers * 65535,
-         {baseline, limit, voxaunpack, voxaunpackNaive}},
-        {"archive 1 MB, 16 members of 65,535 bytes",
-         "SMALL",
-         Kind::voxa,
-         16LL * 65535,
-         {baseline, limit, voxaunpack, voxaunpackNaive}},
-        {"cut file, 30,000 pieces of 32 to 96 bytes",
-         "PIECES",
-         Kind::cut,
-         30000LL * 64,
-         {baseline, limit, {"ripacut", Kind::cut, RIPACUT}, {"ripacut-naive", Kind::cut, RIPACUT_NAIVE}}},
+        {"large members: 2,047 of 65,535 bytes (134 MB)", "LARGE", Kind::voxa, 2047, voxaVariants},
+        {"small members: 2,047 of 200 bytes (409 kB)", "SMALL", Kind::voxa, 2047, voxaVariants},
+        {"cut file: 30,000 pieces of 32 to 96 bytes", "PIECES", Kind::cut, 30000,
+         {floor, {"ripacut", Kind::cut, RIPACUT}, {"ripacut-naive", Kind::cut, RIPACUT_NAIVE, {}, true}}},
     };
 
-    std::printf("%d runs of each program, side by side\n", runs);
+    std::printf("%d runs of each program, side by side, the output removed and synced before each\n", runs);
     std::fflush(stdout);
     std::vector<std::vector<std::vector<Sample>>> samples;
-    for (const Case& benchCase : cases)
-        samples.emplace_back(benchCase.variants.size(), std::vector<Sample>(static_cast<std::size_t>(runs)));
-    for (int r = 0; r < runs; ++r) {
-        std::fprintf(stderr, "run %d of %d\n", r + 1, runs);
-        for (std::size_t c = 0; c < cases.size(); ++c) {
-            const Case& benchCase = cases[c];
-            const std::size_t count = benchCase.variants.size();
-            std::vector<std::string> outputs(count);
-            // A different variant goes first in each run, so none always
-            // meets a cold or a warm cache.
-            for (std::size_t k = 0; k < count; ++k) {
-                const std::size_t v = (k + static_cast<std::size_t>(r)) % count;
-                outputs[v] = runOnce(work, benchCase, benchCase.variants[v], samples[c][v][r]);
-            }
-            if (r == 0)
-                for (std::size_t v = 1; v < count; ++v)
-                    checkSameOutput(outputs[0], outputs[v], benchCase.kind == Kind::voxa);
-        }
+    for (const Case& benchCase : cases) {
+        progress(benchCase.base);
+        samples.push_back(runCase(work, benchCase, runs, true));
     }
     for (std::size_t c = 0; c < cases.size(); ++c)
-        printCase(cases[c], samples[c]);
+        printCase(cases[c], samples[c], "wall ms median (min-max)");
 
-    // Cases 0 to 2 are the large archive, the small one and the cut file;
-    // variants 0 and 1 of each are the baselines, 2 the shipped program.
-    std::printf("\nsystem calls of one run (strace -f -c), read / write / openat\n");
-    const std::string strace = findStrace();
-    SystemCalls largeCalls;
+    std::printf("\nsystem calls per member of one run (strace -f -c): total: the calls made for every second member\n");
+    progress("system calls");
+    const std::string strace = findProgram("strace");
     if (strace.empty())
         std::printf("  strace not found\n");
-    for (std::size_t c = 0; c < cases.size() && !strace.empty(); ++c) {
-        std::printf("  %-8s", cases[c].base);
-        for (std::size_t v = 0; v < cases[c].variants.size(); ++v) {
-            const SystemCalls calls = countCalls(strace, work, cases[c], cases[c].variants[v]);
-            if (c == 0 && v == 2)
-                largeCalls = calls;
-            std::printf("%s %s %ld / %ld / %ld", v == 0 ? "" : ";", cases[c].variants[v].label, calls.read, calls.write,
-                        calls.openat);
-        }
-        std::printf("\n");
-    }
+    for (std::size_t c = 0; c < cases.size() && !strace.empty(); ++c)
+        for (const Variant& variant : cases[c].variants)
+            if (!variant.naive)
+                std::printf("  %-7s %-17s %s\n", cases[c].base, variant.label,
+                        callsPerMember(countCalls(strace, work, cases[c], variant), cases[c].members).c_str());
 
-    const double voxaRatio = medianRatio(samples[0][2], samples[0][1]);
-    const double cutRatio = medianRatio(samples[2][2], samples[2][0]);
-    const long largeRss = peakRss(samples[0][2]), smallRss = peakRss(samples[1][2]), cutRss = peakRss(samples[2][2]);
-    std::printf("\ntargets (median ratio; highest peak RSS of all runs)\n");
-    std::printf("  voxaunpack on 134 MB: %.2f x the limit, at most 1.15: %s\n", voxaRatio, verdict(voxaRatio <= 1.15));
-    std::printf("  ripacut on the cut file: %.2f x baseline, at most 1.25: %s\n", cutRatio, verdict(cutRatio <= 1.25));
-    if (!strace.empty()) {
-        const long reads = largeMembers + 10, writes = 4 * largeMembers + 12;
-        std::printf("  voxaunpack on 134 MB: %ld reads, at most %ld; %ld writes, at most %ld: %s\n", largeCalls.read,
-                    reads, largeCalls.write, writes, verdict(largeCalls.read <= reads && largeCalls.write <= writes));
-    }
-    std::printf("  peak RSS under 4096 KiB: voxaunpack %ld KiB on 134 MB, %ld KiB on 1 MB; ripacut %ld KiB: %s\n",
+    // Before the first member: loading, the locale and the zone, for the
+    // build as shipped and one with the C++ runtime as shared libraries,
+    // against a program that does nothing (the cost of starting any
+    // process).
+    progress("startup");
+    const std::vector<std::string> plain{"LC_ALL=C", "TZ=UTC0"};
+    const std::vector<std::string> japanese{"LC_ALL=ja_JP.UTF-8", "TZ=UTC0"};
+    const std::vector<std::string> zone{"LC_ALL=C", "TZ=Asia/Tokyo"};
+    const std::vector<std::string> both{"LC_ALL=ja_JP.UTF-8", "TZ=Asia/Tokyo"};
+    const Case startup{
+        "before the first member: one member of 200 bytes, or --version",
+        "ONE",
+        Kind::voxa,
+        1,
+        {{"nothing (C library only)", Kind::info, BENCH_NOTHING, plain},
+         {"--version", Kind::info, VOXAUNPACK, plain},
+         {"--version, shared runtime", Kind::info, VOXAUNPACK_SHARED_RUNTIME, plain},
+         {"C, UTC0", Kind::voxa, VOXAUNPACK, plain},
+         {"C, UTC0, shared runtime", Kind::voxa, VOXAUNPACK_SHARED_RUNTIME, plain},
+         {"ja_JP.UTF-8, UTC0", Kind::voxa, VOXAUNPACK, japanese},
+         {"C, Tokyo", Kind::voxa, VOXAUNPACK, zone},
+         {"ja_JP.UTF-8, Tokyo", Kind::voxa, VOXAUNPACK, both},
+         {"ja_JP, Tokyo, shared runtime", Kind::voxa, VOXAUNPACK_SHARED_RUNTIME, both}},
+    };
+    const std::vector<std::vector<Sample>> startupSamples = runCase(work, startup, 40 * runs, false);
+    printCase(startup, startupSamples, "wall us median (min-max)");
+    // The median of the differences within each run, which the load of
+    // the moment moves far less than the times themselves.
+    const auto startupMicroseconds = [&](int v, int from) {
+        std::vector<double> differences;
+        const std::vector<Sample>& runs = startupSamples[static_cast<std::size_t>(v)];
+        const std::vector<Sample>& reference = startupSamples[static_cast<std::size_t>(from)];
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            differences.push_back(1e6 * (runs[r].wall - reference[r].wall));
+        return spreadOf(differences).median;
+    };
+    std::printf("  loading (--version over nothing): %.0f us shipped, %.0f us with the shared runtime\n",
+                startupMicroseconds(1, 0), startupMicroseconds(2, 0));
+    std::printf("  locale ja_JP.UTF-8 over C: %.0f us; zone Asia/Tokyo over UTC0: %.0f us; both: %.0f us\n",
+                startupMicroseconds(5, 3), startupMicroseconds(6, 3), startupMicroseconds(7, 3));
+    std::printf("  the runtime linked in saves %.0f us on --version, %.0f us on a member in C, %.0f us in ja_JP and Tokyo\n",
+                startupMicroseconds(2, 1), startupMicroseconds(4, 3), startupMicroseconds(8, 7));
+
+    // Cases 0 to 2 are the large and small archives and the cut file.
+    std::printf("\ntargets (median of the ratios within each run; highest peak RSS of all runs)\n");
+    printRatioTarget("large members", cases[0], samples[0], "GNU tar", 0.95);
+    printRatioTarget("small members", cases[1], samples[1], "GNU tar", 0.95);
+    printRatioTarget("large members", cases[0], samples[0], "floor", 1.10);
+    printRatioTarget("small members", cases[1], samples[1], "floor", 1.15);
+    printRatioTarget("30,000 pieces", cases[2], samples[2], "floor", 1.05);
+    const long largeRss = peakRss(samples[0][1]), smallRss = peakRss(samples[1][1]), cutRss = peakRss(samples[2][1]);
+    std::printf("  peak RSS under 4096 KiB: voxaunpack %ld KiB on large members, %ld KiB on small; ripacut %ld KiB: %s\n",
                 largeRss, smallRss, cutRss, verdict(std::max({largeRss, smallRss, cutRss}) < 4096));
+    progress("removing the outputs");
     removeTree(work + "/runs");
+    progress("done");
     return 0;
 }

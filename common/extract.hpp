@@ -1,6 +1,6 @@
 // Everything the two programs share: field readers, the header window, the
 // output folder, the member copy, the console conventions and the
-// informational options.
+// command-line options.
 #pragma once
 
 #include "console.hpp"

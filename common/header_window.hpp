@@ -15,7 +15,6 @@ struct HeaderWindow {
     std::unique_ptr<HeaderWindowBytes> bytes;
 
     bool allocated() const { return bytes != nullptr; }
-    const unsigned char* data() const { return bytes->data(); }
 };
 
 // Zero-filled; empty when memory is short, which the caller reports.

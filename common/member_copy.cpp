@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-bool MemberFile::create(const char* name, const ProtectedFiles& inputs)
+bool MemberFile::create(const char* name, const ProtectedFiles& protectedFiles)
 {
-    file_ = createOutputFile(name, inputs);
+    file_ = createOutputFile(name, protectedFiles);
     if (file_ == nullptr)
         return false;
     // The blocks are held here, so the stream itself must not buffer again:
@@ -19,8 +19,17 @@ bool MemberFile::create(const char* name, const ProtectedFiles& inputs)
     return true;
 }
 
+void MemberFile::discard()
+{
+    held_ = 0;
+    failed_ = false;
+    discarding_ = true;
+}
+
 bool MemberFile::writeOut(const unsigned char* bytes, std::size_t count)
 {
+    if (discarding_)
+        return true;
     // A short write is followed by another until the file system refuses,
     // so that the file keeps everything it accepted.
     while (!failed_ && count > 0) {
@@ -47,6 +56,10 @@ bool MemberFile::add(std::size_t count)
 
 bool MemberFile::close(TimeValue time)
 {
+    if (discarding_) {
+        discarding_ = false;
+        return true;
+    }
     if (file_ == nullptr)
         return false;
     (void)writeOut(buffer_.data(), held_);
@@ -75,7 +88,9 @@ MemberCopy copyMember(const MemberSource& source, std::int32_t offset, std::int3
     bool sourceEnded = std::fseek(source.stream, offset, SEEK_SET) != 0;
     // An error state belongs to the read that caused it, not to this member.
     std::clearerr(source.stream);
-    if (!output.create(name, source.inputs))
+    if (source.onlyRead)
+        output.discard();
+    else if (!output.create(name, source.protectedFiles))
         return {CopyResult::notCreated, 0};
 
     std::int32_t remaining = std::max<std::int32_t>(count, 0);

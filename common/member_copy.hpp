@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 
 #include "platform.hpp"
 
@@ -28,10 +29,15 @@ public:
     MemberFile& operator=(const MemberFile&) = delete;
     ~MemberFile() { (void)close(); }
 
-    // Creates or truncates the file; false when it cannot be opened or
-    // may not be written (one of the run's inputs, a link, not a plain
-    // file).
-    bool create(const char* name, const ProtectedFiles& inputs);
+    // Creates the file empty, in place of any file of that name that may
+    // be replaced; false when it cannot be created or the name may not be
+    // written (one of the protected files, a file the user may not write,
+    // and on POSIX systems a link or anything but a plain file).
+    bool create(const char* name, const ProtectedFiles& protectedFiles);
+
+    // Takes bytes as a file would and lets them go: what a test run copies
+    // into. Every write and the close succeed, and no time is set.
+    void discard();
 
     // Where the next bytes go: room for chunkSize of them.
     unsigned char* room() { return buffer_.data() + held_; }
@@ -55,6 +61,7 @@ private:
     std::FILE* file_ = nullptr;
     std::size_t held_ = 0;
     bool failed_ = false;
+    bool discarding_ = false;
     // The block held back, then the chunk that arrives after it.
     std::array<unsigned char, blockSize + chunkSize> buffer_;
 };
@@ -67,18 +74,30 @@ enum class CopyResult {
 };
 
 // Where members come from: the stream they are read from, and the run's
-// input files, which no member may replace.
+// input files and log files, which no member may replace. A run that only
+// tests the archive reads every member and creates no file.
 struct MemberSource {
     std::FILE* stream;
-    ProtectedFiles inputs;
+    ProtectedFiles protectedFiles;
+    bool onlyRead = false;
 };
 
 // Adds an open input of the run to the files no member may replace.
-inline void protectInput(ProtectedFiles& inputs, std::FILE* input)
+inline void protectInput(ProtectedFiles& protectedFiles, std::FILE* input)
 {
-    constexpr std::size_t room = sizeof inputs.files / sizeof inputs.files[0];
-    if (inputs.count < room && identifyFile(input, inputs.files[inputs.count]))
-        ++inputs.count;
+    if (protectedFiles.hasRoom() && identifyFile(input, protectedFiles.files[protectedFiles.count]))
+        ++protectedFiles.count;
+}
+
+// Adds standard output and standard error, where they are plain files, to
+// the files no member may replace: a log redirected into the output folder
+// keeps what was printed.
+inline void protectConsoleFiles(ProtectedFiles& protectedFiles)
+{
+    for (std::FILE* stream : {stdout, stderr}) {
+        if (protectedFiles.hasRoom() && identifyConsoleFile(stream, protectedFiles.files[protectedFiles.count]))
+            ++protectedFiles.count;
+    }
 }
 
 // Has a source read each chunk of a member straight from the file into the
@@ -92,8 +111,8 @@ struct MemberCopy {
     std::int32_t missingBytes;  // written as 0xFF: the source had no bytes there
 };
 
-// Positions the source at offset, creates name in the current directory and
-// copies count bytes into it. Bytes that lie past the source's end, or
+// Positions the source at offset, creates name in the current directory
+// (unless the source is only read) and copies count bytes into it. Bytes that lie past the source's end, or
 // at an offset the source cannot be positioned to, are written as 0xFF
 // and counted as missing. On a read error the bytes read before it are
 // kept for the file. A count of zero or less leaves an empty file. The

@@ -32,6 +32,16 @@ const char* argumentRefusal(ArgumentCheck check)
     return nullptr;
 }
 
+bool useChosenFolder(const char* chosen, PathBuffer& folder)
+{
+    if (chosen == nullptr)
+        return true;
+    if (pathLength(chosen) > pathLengthMax || std::strlen(chosen) >= folder.size())
+        return false;
+    std::strcpy(folder.data(), chosen);
+    return true;
+}
+
 bool appendToPath(PathBuffer& path, const char* suffix)
 {
     const std::size_t used = std::strlen(path.data());
@@ -42,8 +52,10 @@ bool appendToPath(PathBuffer& path, const char* suffix)
     return true;
 }
 
-bool enterOutputFolder(const PathBuffer& folder)
+bool enterOutputFolder(const PathBuffer& folder, bool chosenByUser)
 {
+    if (!chosenByUser && !namesOwnFolder(folder.data()))
+        return false;
     return makeFolder(folder.data()) && enterFolder(folder.data());
 }
 

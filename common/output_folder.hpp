@@ -19,21 +19,30 @@ enum class ArgumentCheck {
 };
 
 // Copies the argument into folder and ends it at the last '.' anywhere in
-// the string, so "disk.a/name.idx" gives "disk.a/name" and "../name" gives
-// ".". Checks that the argument fits and has a dot at all.
+// the string, so "disk.a/name.idx" gives "disk.a/name" (and "../name"
+// gives ".", which enterOutputFolder refuses). Checks that the argument
+// fits and has a dot at all.
 ArgumentCheck cutAtLastDot(const char* argument, PathBuffer& folder);
 
 // The message that refuses an argument, or nullptr for ArgumentCheck::ok.
 const char* argumentRefusal(ArgumentCheck check);
+
+// Puts the folder the user chose to write into (nullptr: none) in place
+// of the cut; false, with folder unchanged, when it would not fit a path
+// buffer. Any folder is the user's own choice, "." and ".." included.
+bool useChosenFolder(const char* chosen, PathBuffer& folder);
 
 // Appends suffix to the string in path; false, with path unchanged, when
 // the result would be longer than pathLengthMax.
 bool appendToPath(PathBuffer& path, const char* suffix);
 
 // Creates the folder (one level) unless it exists as a folder, and makes
-// it current. False when either fails: no member may then be written, as it
-// would land in whatever folder is current.
-bool enterOutputFolder(const PathBuffer& folder);
+// it current. False when either fails, or when a folder cut from the
+// argument is no folder of its own (empty, ending in a separator, "." or
+// ".."): no member may then be written, as it would land in a folder the
+// user keeps other files in. A folder the user chose (-d) is taken as it
+// is, "." and ".." included.
+bool enterOutputFolder(const PathBuffer& folder, bool chosenByUser);
 
 // Returns to the folder's parent.
 void leaveOutputFolder();

@@ -12,10 +12,11 @@
 using TimeValue = std::int64_t;
 
 // Makes the process safe to run from any launcher: standard descriptors
-// that were closed at start are opened on the null device, so that no input
-// or member file can take their place, and a closed console pipe or a file
-// size limit shows as a failed write instead of killing the run. Then takes
-// the user's character set, as useLocaleCharacterSet does.
+// that were closed at start are opened on the null device (or, where there
+// is none, on the root folder, read-only), so that no input or member file
+// can take their place, and a closed console pipe or a file size limit
+// shows as a failed write instead of killing the run. Then takes the user's
+// character set, as useLocaleCharacterSet does.
 void prepareProcess();
 
 // The program's arguments as the other calls here take paths: the plain
@@ -54,11 +55,25 @@ std::size_t pathLength(const char* path);
 // false when there is no such folder afterwards.
 bool makeFolder(const char* path);
 
+// True when path ends in a name of its own, as the system reads it: not in
+// a separator (on Windows also a drive's ':'), nor in "." or "..", which
+// are the folder that the path's last part lies in and that folder's
+// parent (on Windows, nor in dots and spaces alone, which it drops).
+bool namesOwnFolder(const char* path);
+
 // Makes path the current working directory; false when it cannot.
 bool enterFolder(const char* path);
 
+// A data file named with ".VXA" often arrives as ".vxa": an ISO 9660 CD
+// mounted on Linux, a copy from a system that folds case. Where names tell
+// case apart and nothing is at path (a dangling link is nothing, a folder
+// is something), ends path, which ends in ".VXA", in ".vxa" instead when
+// that exists. Other mixtures of case are not tried. Windows ignores case.
+void matchDataFileCase(char* path);
+
 // Opens an existing file as a binary input stream. Directories do not
-// open, on every platform.
+// open, on every platform; a FIFO opens at once, without waiting for a
+// writer, and without one reads as empty.
 std::FILE* openInputFile(const char* path);
 
 // Where a printed text comes from, which decides how it is shown.
@@ -86,10 +101,17 @@ struct FileIdentity {
 // False when the system cannot tell.
 bool identifyFile(std::FILE* file, FileIdentity& identity);
 
-// The files a run reads, which none of its outputs may replace.
+// The same for standard output or standard error, but only when it is a
+// plain file (a log), not a terminal, pipe or device.
+bool identifyConsoleFile(std::FILE* stream, FileIdentity& identity);
+
+// The files a run reads, and the log files its console writes to, none of
+// which its outputs may replace.
 struct ProtectedFiles {
-    FileIdentity files[2];
+    FileIdentity files[4];
     std::size_t count = 0;
+
+    bool hasRoom() const { return count < sizeof files / sizeof files[0]; }
 
     bool holds(const FileIdentity& identity) const
     {
@@ -101,16 +123,18 @@ struct ProtectedFiles {
     }
 };
 
-// Creates name in the current folder, or truncates it, and opens it as a
+// Creates name in the current folder as an empty file and opens it as a
 // binary output stream. name is the stored Shift_JIS name; the file on disk
 // carries it in the user's character set where it converts (on Windows,
 // decoded from code page 932 whatever the system's code page, a pair or
 // byte that code page leaves unassigned read as its default character ・,
-// as a Japanese Windows reads it). Refuses
-// (nullptr, nothing truncated) a name that is one of the protected files,
-// and where the system has them a symbolic link, a file with more than one
-// hard link or anything but a regular file.
-std::FILE* createOutputFile(const char* name, const ProtectedFiles& inputs);
+// as a Japanese Windows reads it). A file already there under that name is
+// replaced: on POSIX systems the name is removed and a new file made (the
+// old one's mode is not kept), on Windows the file is truncated. Refuses
+// (nullptr, nothing changed) a name that is one of the protected files or
+// that the user may not write, and on POSIX systems a symbolic link, a file
+// with more than one hard link or anything but a plain file.
+std::FILE* createOutputFile(const char* name, const ProtectedFiles& protectedFiles);
 
 // A second handle on an open file, which stays valid after the stream is
 // closed, so that the times can be set on the very file that was written.

@@ -24,33 +24,22 @@ FileIdentity identityOf(const struct stat& status)
     return identity;
 }
 
-// Only a plain file with no other name may be truncated and written: a
-// second hard link or a symbolic link would carry the write outside the
-// folder, and opening a FIFO or a device could block or act on hardware.
-bool mayOverwrite(const struct stat& status, const ProtectedFiles& inputs)
-{
-    return S_ISREG(status.st_mode) && status.st_nlink == 1 && !inputs.holds(identityOf(status));
-}
-
-// Opens a name that already exists for overwriting, or -1 when it may not
-// be: looked at first without opening, so that a FIFO or device is never
-// opened, and checked again on the open file, which is what gets written.
-int openExistingFile(const char* name, const ProtectedFiles& inputs)
+// Only a plain file with no other name may be replaced: a file with a
+// second hard link is known elsewhere too, perhaps outside the folder, and
+// anything but a plain file may be a link or a device that the user keeps
+// there. The user must be allowed to write the file, as for an overwrite.
+bool mayReplace(const char* name, const ProtectedFiles& protectedFiles)
 {
     struct stat status;
-    if (lstat(name, &status) == 0 && !mayOverwrite(status, inputs))
-        return -1;
-    const int descriptor = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (descriptor < 0)
-        return -1;
-    // An empty file is not truncated: ext4 takes a truncation to zero for a
-    // file being replaced and writes it back at close, a flush per member.
-    if (fstat(descriptor, &status) != 0 || !mayOverwrite(status, inputs) || fcntl(descriptor, F_SETFL, 0) != 0
-        || (status.st_size > 0 && ftruncate(descriptor, 0) != 0)) {
-        close(descriptor);
-        return -1;
-    }
-    return descriptor;
+    return lstat(name, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1
+           && !protectedFiles.holds(identityOf(status)) && faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0;
+}
+
+// A new plain file of one link, which no input and no link can be:
+// O_EXCL opens nothing that exists and follows no link.
+int createNewFile(const char* name)
+{
+    return open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
 // The user's character set, empty when it shows the stored bytes as they
@@ -142,8 +131,10 @@ void prepareProcess()
 {
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {
         if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) {
-            // The lowest free descriptor is the closed one.
-            if (open("/dev/null", O_RDWR) != descriptor)
+            // The lowest free descriptor is the closed one. Without /dev
+            // (a bare chroot or container) the root folder holds it: any
+            // read or write on it fails.
+            if (open("/dev/null", O_RDWR) != descriptor && open("/", O_RDONLY) != descriptor)
                 break;
         }
     }
@@ -180,22 +171,44 @@ bool makeFolder(const char* path)
     return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+bool namesOwnFolder(const char* path)
+{
+    const char* separator = std::strrchr(path, '/');
+    const std::string_view last = separator == nullptr ? path : separator + 1;
+    return !last.empty() && last != "." && last != "..";
+}
+
 bool enterFolder(const char* path)
 {
     return chdir(path) == 0;
 }
 
+void matchDataFileCase(char* path)
+{
+    struct stat status;
+    if (stat(path, &status) == 0 || errno != ENOENT)
+        return;
+    const std::size_t length = std::strlen(path);
+    std::string lower(path, length - 3);
+    lower += "vxa";
+    if (stat(lower.c_str(), &status) == 0)
+        std::memcpy(path + length - 3, "vxa", 3);
+}
+
 std::FILE* openInputFile(const char* path)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
+    // Not waiting for a writer: a FIFO without one then reads as empty
+    // instead of holding the run in the open.
+    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
         return nullptr;
-    // fopen opens a directory for reading here; reading it only fails later.
+    // A directory opens for reading here; reading it only fails later.
     struct stat status;
-    if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
-        std::fclose(file);
-        return nullptr;
-    }
+    std::FILE* file = nullptr;
+    if (fcntl(descriptor, F_SETFL, 0) == 0 && fstat(descriptor, &status) == 0 && !S_ISDIR(status.st_mode))
+        file = fdopen(descriptor, "rb");
+    if (file == nullptr)
+        close(descriptor);
     return file;
 }
 
@@ -208,16 +221,26 @@ bool identifyFile(std::FILE* file, FileIdentity& identity)
     return true;
 }
 
-std::FILE* createOutputFile(const char* storedName, const ProtectedFiles& inputs)
+bool identifyConsoleFile(std::FILE* stream, FileIdentity& identity)
+{
+    struct stat status;
+    if (fstat(fileno(stream), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    identity = identityOf(status);
+    return true;
+}
+
+std::FILE* createOutputFile(const char* storedName, const ProtectedFiles& protectedFiles)
 {
     std::string converted;
     const char* name = convertShiftJisText(storedName, converted) ? converted.c_str() : storedName;
-    // A name that is not there yet becomes a new plain file of one link,
-    // which no input and no link can be (O_EXCL follows no link): one call
-    // for the common case. Anything already there is looked at first.
-    int descriptor = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno == EEXIST)
-        descriptor = openExistingFile(name, inputs);
+    // A name already there is never opened: what it held when it was looked
+    // at may have been swapped for a link to another file by the time of an
+    // open. It is removed and the file made anew; a name that has come back
+    // in between fails the second creation.
+    int descriptor = createNewFile(name);
+    if (descriptor < 0 && errno == EEXIST && mayReplace(name, protectedFiles) && unlink(name) == 0)
+        descriptor = createNewFile(name);
     if (descriptor < 0)
         return nullptr;
     std::FILE* file = fdopen(descriptor, "wb");

@@ -291,10 +291,28 @@ bool makeFolder(const char* path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool namesOwnFolder(const char* path)
+{
+    // Read as the wide calls read it. Windows drops the dots and spaces
+    // that end a path, so "sub\. " and "sub\..." are "sub\" too.
+    std::wstring wide;
+    if (!decodePath(path, wide))
+        return false;
+    const std::size_t separator = wide.find_last_of(L"/\\:");
+    const std::size_t start = separator == std::wstring::npos ? 0 : separator + 1;
+    const std::size_t lastKept = wide.find_last_not_of(L". ");
+    return lastKept != std::wstring::npos && lastKept >= start;
+}
+
 bool enterFolder(const char* path)
 {
     std::wstring wide;
     return decodePath(path, wide) && _wchdir(wide.c_str()) == 0;
+}
+
+void matchDataFileCase(char*)
+{
+    // Names that differ only in case are one name here.
 }
 
 std::FILE* openInputFile(const char* path)
@@ -318,10 +336,18 @@ bool identifyFile(std::FILE* file, FileIdentity& identity)
     return identifyDescriptor(_fileno(file), identity);
 }
 
-std::FILE* createOutputFile(const char* name, const ProtectedFiles& inputs)
+bool identifyConsoleFile(std::FILE* stream, FileIdentity& identity)
 {
-    // Opened without truncating, so that one of the run's own inputs is
-    // recognised, whatever name leads to it, before a byte of it is lost.
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK
+           && identifyDescriptor(_fileno(stream), identity);
+}
+
+std::FILE* createOutputFile(const char* name, const ProtectedFiles& protectedFiles)
+{
+    // Opened without truncating, so that one of the run's own inputs or log
+    // files is recognised, whatever name leads to it, before a byte of it
+    // is lost.
     constexpr int flags = _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT;
     constexpr int mode = _S_IREAD | _S_IWRITE;
     const std::wstring wide = decodeShiftJisName(name);
@@ -331,7 +357,7 @@ std::FILE* createOutputFile(const char* name, const ProtectedFiles& inputs)
     if (descriptor < 0)
         return nullptr;
     FileIdentity identity;
-    if (!identifyDescriptor(descriptor, identity) || inputs.holds(identity)
+    if (!identifyDescriptor(descriptor, identity) || protectedFiles.holds(identity)
         || _chsize_s(descriptor, 0) != 0) {
         _close(descriptor);
         return nullptr;

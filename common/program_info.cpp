@@ -1,4 +1,5 @@
-// The informational options shared by both programs.
+// The informational options and the options of a run, shared by both
+// programs.
 #include "program_info.hpp"
 
 #include "console.hpp"
@@ -20,4 +21,67 @@ bool answerInfoRequest(int argc, char* argv[], const char* help, const char* pro
         return true;
     }
     return false;
+}
+
+namespace {
+
+bool isEither(const char* argument, const char* shortForm, const char* longForm)
+{
+    return std::strcmp(argument, shortForm) == 0 || std::strcmp(argument, longForm) == 0;
+}
+
+// Sets the mode once: a second mode, or the same one again, is refused.
+bool setMode(RunSettings& settings, RunMode mode)
+{
+    if (settings.mode != RunMode::unpack)
+        return false;
+    settings.mode = mode;
+    return true;
+}
+
+bool setFolder(RunSettings& settings, const char* folder)
+{
+    if (settings.folder != nullptr)
+        return false;
+    settings.folder = folder;
+    return true;
+}
+
+}  // namespace
+
+std::optional<RunSettings> readRunSettings(int argc, char* argv[])
+{
+    constexpr char directoryEquals[] = "--directory=";
+    constexpr std::size_t directoryEqualsLength = sizeof directoryEquals - 1;
+    RunSettings settings;
+    int i = 1;
+    for (; i < argc; ++i) {
+        const char* argument = argv[i];
+        bool accepted = true;
+        if (std::strcmp(argument, "--") == 0) {
+            ++i;
+            break;
+        } else if (isEither(argument, "-l", "--list")) {
+            accepted = setMode(settings, RunMode::list);
+        } else if (isEither(argument, "-t", "--test")) {
+            accepted = setMode(settings, RunMode::test);
+        } else if (isEither(argument, "-d", "--directory")) {
+            // The next word is the folder, whatever it looks like.
+            accepted = i + 1 < argc && setFolder(settings, argv[i + 1]);
+            ++i;
+        } else if (std::strncmp(argument, directoryEquals, directoryEqualsLength) == 0) {
+            accepted = setFolder(settings, argument + directoryEqualsLength);
+        } else if (argument[0] == '-' && std::strchr(argument, '.') == nullptr) {
+            // No archive path could be meant: every archive needs its dot.
+            accepted = false;
+        } else {
+            break;
+        }
+        if (!accepted)
+            return std::nullopt;
+    }
+    if (i >= argc)
+        return std::nullopt;
+    settings.archive = argv[i];
+    return settings;
 }

@@ -6,6 +6,7 @@
 #include "cut_format.hpp"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -13,21 +14,28 @@ namespace {
 constexpr const char usage[] = "Usage: %s [RIPA.DAT type file]\n";
 // Plain ASCII, so that any terminal shows it.
 constexpr const char help[] =
-    "Usage: ripacut FILE\n"
+    "Usage: ripacut [-l | -t] [-d DIR] [--] FILE\n"
     "       ripacut --help | -h | --version\n"
     "\n"
     "Cuts a RIPA DAT file: reads FILE, which starts with \"RIPA DAT\", and writes\n"
     "each piece that the block table in its header describes as a numbered file\n"
-    "(000, 001, ...) into the folder named FILE up to its last dot, made if\n"
-    "missing. Nothing else is read or changed.\n"
+    "(000, 001, ...) into the folder named FILE up to its last dot (or DIR), made\n"
+    "if missing. Nothing else is read or changed.\n"
+    "\n"
+    "Options, before FILE:\n"
+    "  -l, --list       list the pieces from the header alone, and write nothing\n"
+    "  -t, --test       read every piece as cutting would, and write nothing\n"
+    "  -d, --directory DIR, --directory=DIR\n"
+    "                   write the pieces into DIR, made if missing, instead\n"
+    "  --               end the options: the next argument is FILE\n"
     "\n"
     "Exit status:\n"
-    "  0  every piece was written\n"
+    "  0  every piece was written (listed, or read with --test)\n"
     "  1  argument or input error; nothing was written\n"
     "  2  read or write failure, unsupported input, output folder not made, or a\n"
     "     file refused\n"
-    "  3  every piece was written, but a piece lacked 32 bytes or more of FILE,\n"
-    "     written as 0xFF\n"
+    "  3  every piece was written (or read), but a piece lacked 32 bytes or more\n"
+    "     of FILE, written as 0xFF\n"
     "\n"
     "See ripacut(1).\n";
 // メモリの割り当てができません. (memory cannot be allocated)
@@ -44,14 +52,26 @@ constexpr const char unsupportedFormat[] = "\x96\xa2\x91\xce\x89\x9e\x82\xcc\x8c
 // piece at the next block boundary: only a whole block missing is short.
 constexpr std::int32_t shortPieceBytes = blockSize;
 
-// Writes one piece into the current folder; returns its failure status,
-// or complete. Notes in dataShort when a whole block lay past the input.
-int cutPiece(const MemberSource& input, int index, const DecodedPiece& piece, bool& dataShort)
+PathBuffer pieceName(int index)
 {
     PathBuffer name;
     std::snprintf(name.data(), name.size(), "%03d", index);
+    return name;
+}
+
+void printProgress(const PathBuffer& name, const DecodedPiece& piece)
+{
     printOut("cutting ... %-12s [%04x-%04x]\n", name.data(), static_cast<unsigned>(piece.startBlock),
              static_cast<unsigned>(piece.endBlock));
+}
+
+// Writes one piece into the current folder, or only reads it when the
+// input is only read; returns its failure status, or complete. Notes in
+// dataShort when a whole block lay past the input.
+int cutPiece(const MemberSource& input, int index, const DecodedPiece& piece, bool& dataShort)
+{
+    const PathBuffer name = pieceName(index);
+    printProgress(name, piece);
 
     MemberFile output;
     const MemberCopy copy = copyMember(input, piece.startByte, piece.length, name.data(), output);
@@ -63,6 +83,15 @@ int cutPiece(const MemberSource& input, int index, const DecodedPiece& piece, bo
     return status::complete;
 }
 
+// Prints one piece's line, which is all that a listing does.
+int listPiece(const MemberSource&, int index, const DecodedPiece& piece, bool&)
+{
+    printProgress(pieceName(index), piece);
+    return status::complete;
+}
+
+using PieceStep = int (*)(const MemberSource& input, int index, const DecodedPiece& piece, bool& dataShort);
+
 }  // namespace
 
 int runRipacut(int argc, char* argv[])
@@ -70,17 +99,21 @@ int runRipacut(int argc, char* argv[])
     prepareProcess();
     if (answerInfoRequest(argc, argv, help, "ripacut"))
         return status::complete;
-    if (argc < 2)
+    const std::optional<RunSettings> settings = readRunSettings(argc, argv);
+    if (!settings)
         return failUsage(usage, argc > 0 ? argv[0] : "ripacut");
+    const bool writing = settings->mode == RunMode::unpack;
     PathBuffer folder;
-    if (const char* refusal = argumentRefusal(cutAtLastDot(argv[1], folder)))
+    if (const char* refusal = argumentRefusal(cutAtLastDot(settings->archive, folder)))
         return fail(refusal, status::inputError);
+    if (!useChosenFolder(settings->folder, folder))
+        return fail(message::argumentTooLong, status::inputError);
 
     HeaderWindow window = allocateHeaderWindow();
     if (!window.allocated())
         return fail(allocationFailed, status::inputError);
 
-    InputFile input(openInputFile(argv[1]));
+    InputFile input(openInputFile(settings->archive));
     if (!input)
         return fail(inputNotOpened, status::inputError);
     if (!fillHeaderWindow(window, input.get()))
@@ -91,21 +124,25 @@ int runRipacut(int argc, char* argv[])
     if (!tableFitsWindow(*window.bytes, count))
         return fail(unsupportedFormat, status::writeError);
 
-    MemberSource source{input.get(), {}};
-    protectInput(source.inputs, input.get());
-    if (!enterOutputFolder(folder))
+    // A listing and a test make no folder; a test still reads every piece.
+    MemberSource source{input.get(), {}, !writing};
+    protectInput(source.protectedFiles, input.get());
+    protectConsoleFiles(source.protectedFiles);
+    if (writing && !enterOutputFolder(folder, settings->folder != nullptr))
         return fail(message::folderNotMade, status::writeError);
+    const PieceStep pieceStep = settings->mode == RunMode::list ? listPiece : cutPiece;
     bool dataShort = false;
     for (int i = 0; i < count; ++i) {
         const DecodedPiece piece = decodePiece(*window.bytes, i);
         if (endsTable(piece))
             break;
-        const int result = cutPiece(source, i, piece, dataShort);
+        const int result = pieceStep(source, i, piece, dataShort);
         if (result != status::complete)
             return result;
     }
     input.reset();
-    leaveOutputFolder();
+    if (writing)
+        leaveOutputFolder();
     printOut("Completed.\n");
     if (dataShort)
         return fail(message::dataEnded, status::dataShort);

@@ -7,25 +7,36 @@
 #include "member_name.hpp"
 #include "member_time.hpp"
 
+#include <optional>
+
 namespace {
 
 // Shift_JIS texts of this program.
 constexpr const char usage[] = "Usage: %s file \n";
 // Plain ASCII, so that any terminal shows it.
 constexpr const char help[] =
-    "Usage: voxaunpack INDEX\n"
+    "Usage: voxaunpack [-l | -t] [-d DIR] [--] INDEX\n"
     "       voxaunpack --help | -h | --version\n"
     "\n"
     "Unpacks a VOXA archive: reads the index file INDEX and the data file beside\n"
-    "it (INDEX up to its last dot, with .VXA added), lists the members, and writes\n"
-    "each member with its stored date and time into the folder named INDEX up to\n"
-    "its last dot, made if missing. Nothing else is read or changed.\n"
+    "it (INDEX up to its last dot, with .VXA added, or .vxa where only that one\n"
+    "exists), lists the members, and writes each member with its stored date and\n"
+    "time into the folder named INDEX up to its last dot (or DIR), made if\n"
+    "missing. Nothing else is read or changed.\n"
+    "\n"
+    "Options, before INDEX:\n"
+    "  -l, --list       list the members from INDEX alone, and write nothing\n"
+    "  -t, --test       read every member as unpacking would, and write nothing\n"
+    "  -d, --directory DIR, --directory=DIR\n"
+    "                   write the members into DIR, made if missing, instead\n"
+    "  --               end the options: the next argument is INDEX\n"
     "\n"
     "Exit status:\n"
-    "  0  every member was written\n"
+    "  0  every member was written (listed, or read with --test)\n"
     "  1  argument or input error; nothing was written\n"
     "  2  read or write failure, output folder not made, or a name or file refused\n"
-    "  3  every member was written, but some data was missing and written as 0xFF\n"
+    "  3  every member was written (or read), but some data was missing and\n"
+    "     written as 0xFF\n"
     "\n"
     "See voxaunpack(1).\n";
 // メモリが不足しています. (memory is short)
@@ -51,13 +62,16 @@ struct ArchivePaths {
     PathBuffer dataFile;  // the folder name with ".VXA"
 };
 
-const char* checkArchivePaths(const char* argument, ArchivePaths& paths)
+// The data file pairs with the index's own path, whichever folder the
+// members go to.
+const char* checkArchivePaths(const RunSettings& settings, ArchivePaths& paths)
 {
-    if (const char* refusal = argumentRefusal(cutAtLastDot(argument, paths.folder)))
+    if (const char* refusal = argumentRefusal(cutAtLastDot(settings.archive, paths.folder)))
         return refusal;
     paths.dataFile = paths.folder;
-    if (!appendToPath(paths.dataFile, ".VXA"))
+    if (!appendToPath(paths.dataFile, ".VXA") || !useChosenFolder(settings.folder, paths.folder))
         return message::argumentTooLong;
+    matchDataFileCase(paths.dataFile.data());
     return nullptr;
 }
 
@@ -77,8 +91,9 @@ void printListing(const DecodedMember& member)
              static_cast<unsigned>(member.offset));
 }
 
-// Writes one member into the current folder; returns its failure status,
-// or complete. Notes in dataShort when the member lacked source bytes.
+// Writes one member into the current folder, or only reads it when the
+// data is only read; returns its failure status, or complete. Notes in
+// dataShort when the member lacked source bytes.
 int extractMember(const MemberSource& data, const DecodedMember& member, bool& dataShort)
 {
     const TimeValue time = memberTimeValue(member);
@@ -99,6 +114,29 @@ int extractMember(const MemberSource& data, const DecodedMember& member, bool& d
     return status::complete;
 }
 
+// Prints one member's line, which is all that a listing does.
+int listMember(const MemberSource&, const DecodedMember& member, bool&)
+{
+    printListing(member);
+    printOut("\n");
+    return status::complete;
+}
+
+using MemberStep = int (*)(const MemberSource& data, const DecodedMember& member, bool& dataShort);
+
+// Opens the data file as the members' source; false when it cannot be
+// opened.
+bool openDataFile(const char* path, InputFile& dataFile, MemberSource& data)
+{
+    dataFile.reset(openInputFile(path));
+    if (!dataFile)
+        return false;
+    readSourceUnbuffered(dataFile.get());
+    data.stream = dataFile.get();
+    protectInput(data.protectedFiles, dataFile.get());
+    return true;
+}
+
 }  // namespace
 
 int runVoxaunpack(int argc, char* argv[])
@@ -106,10 +144,13 @@ int runVoxaunpack(int argc, char* argv[])
     prepareProcess();
     if (answerInfoRequest(argc, argv, help, "voxaunpack"))
         return status::complete;
-    if (argc < 2)
+    const std::optional<RunSettings> settings = readRunSettings(argc, argv);
+    if (!settings)
         return failUsage(usage, argc > 0 ? argv[0] : "voxaunpack");
+    const bool listing = settings->mode == RunMode::list;
+    const bool writing = settings->mode == RunMode::unpack;
     ArchivePaths paths;
-    if (const char* refusal = checkArchivePaths(argv[1], paths))
+    if (const char* refusal = checkArchivePaths(*settings, paths))
         return fail(refusal, status::inputError);
 
     HeaderWindow window = allocateHeaderWindow();
@@ -117,13 +158,14 @@ int runVoxaunpack(int argc, char* argv[])
         return fail(memoryShort, status::inputError);
 
     MemberSource data{};
+    protectConsoleFiles(data.protectedFiles);
     {
-        InputFile index(openInputFile(argv[1]));
+        InputFile index(openInputFile(settings->archive));
         if (!index)
             return fail(indexNotOpened, status::inputError);
         if (!fillHeaderWindow(window, index.get()))
             return fail(message::readFailed, status::writeError);
-        protectInput(data.inputs, index.get());
+        protectInput(data.protectedFiles, index.get());
     }
     if (!checkIndexHeader(*window.bytes))
         return fail(unsupportedFormat, status::inputError);
@@ -132,22 +174,23 @@ int runVoxaunpack(int argc, char* argv[])
     printHeader(header);
     printPathLine(paths.dataFile.data());
 
-    InputFile dataFile(openInputFile(paths.dataFile.data()));
-    if (!dataFile)
+    // A listing reads the index alone; a test reads the members and makes
+    // no folder.
+    InputFile dataFile;
+    if (!listing && !openDataFile(paths.dataFile.data(), dataFile, data))
         return fail(dataNotFound, status::inputError);
-    readSourceUnbuffered(dataFile.get());
-    data.stream = dataFile.get();
-    protectInput(data.inputs, dataFile.get());
-
-    if (!enterOutputFolder(paths.folder))
+    data.onlyRead = !writing;
+    if (writing && !enterOutputFolder(paths.folder, settings->folder != nullptr))
         return fail(message::folderNotMade, status::writeError);
+    const MemberStep memberStep = listing ? listMember : extractMember;
     bool dataShort = false;
     for (std::int32_t i = 0; i < header.count; ++i) {
-        const int result = extractMember(data, decodeMemberRecord(*window.bytes, i), dataShort);
+        const int result = memberStep(data, decodeMemberRecord(*window.bytes, i), dataShort);
         if (result != status::complete)
             return result;
     }
-    leaveOutputFolder();
+    if (writing)
+        leaveOutputFolder();
     if (dataShort)
         return fail(message::dataEnded, status::dataShort);
     return status::complete;

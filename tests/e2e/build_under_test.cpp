@@ -59,12 +59,15 @@ std::string hostFileName(const std::string& systemName)
 
 std::string invocationName(const std::string& program)
 {
-    if (!testingWindowsBuild())
-        return program;
-    std::string windowsPath = "Z:" + program;
-    for (char& c : windowsPath) {
+    return testingWindowsBuild() ? windowsPath(program) : program;
+}
+
+std::string windowsPath(const std::string& hostPath)
+{
+    std::string path = "Z:" + hostPath;
+    for (char& c : path) {
         if (c == '/')
             c = '\\';
     }
-    return windowsPath;
+    return path;
 }

@@ -19,6 +19,10 @@ std::string hostFileName(const std::string& systemName);
 // program: Wine hands a Windows program its path on drive Z:.
 std::string invocationName(const std::string& program);
 
+// A path of this side as a Windows program names it: on drive Z:, with
+// backslashes.
+std::string windowsPath(const std::string& hostPath);
+
 // True when the Windows build runs as root, where Wine writes even files
 // that are read-only.
 bool windowsBuildRunsAsRoot();

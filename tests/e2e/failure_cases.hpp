@@ -1,5 +1,5 @@
 // A table of failing runs: each in a fresh folder, checking both streams,
-// the status, and that the run created nothing.
+// the status, and that the run created and changed nothing.
 #pragma once
 
 #include "run_program.hpp"
@@ -15,6 +15,7 @@ struct FailureCase {
     std::string out;
     std::string err;
     int status;
+    std::string runIn = "";  // the folder to run in, below the fresh one
 };
 
 void expectFailures(const std::string& program, const std::vector<FailureCase>& cases);

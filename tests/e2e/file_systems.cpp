@@ -3,8 +3,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,4 +75,59 @@ ReadOnlyFolder::~ReadOnlyFolder()
     std::error_code ignored;
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
                                  ignored);
+}
+
+FilledFifo::FilledFifo(const std::string& path, const Bytes& bytes)
+{
+    if (mkfifo(path.c_str(), 0600) != 0)
+        throw std::runtime_error("mkfifo failed");
+    // Open for reading too, so that the open waits for no reader; the pipe
+    // is made large enough to take every byte at once.
+    end_ = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (end_ < 0 || fcntl(end_, F_SETPIPE_SZ, static_cast<int>(bytes.size())) < 0
+        || write(end_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        throw std::runtime_error("cannot fill the FIFO");
+}
+
+FilledFifo::~FilledFifo()
+{
+    if (end_ >= 0)
+        close(end_);
+}
+
+OpenGate::OpenGate(const std::string& path)
+{
+    group_ = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
+    if (group_ >= 0 && fanotify_mark(group_, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, path.c_str()) != 0) {
+        close(group_);
+        group_ = -1;
+    }
+}
+
+OpenGate::~OpenGate()
+{
+    // Closing the group lets every open still waiting go.
+    if (group_ >= 0)
+        close(group_);
+}
+
+std::string OpenGate::skipReason() const
+{
+    return "holding an open needs fanotify permission events, which need root";
+}
+
+bool OpenGate::letOpenGo()
+{
+    struct pollfd ready = {group_, POLLIN, 0};
+    struct fanotify_event_metadata event;
+    const bool opened =
+        poll(&ready, 1, 60000) == 1 && read(group_, &event, sizeof event) >= static_cast<ssize_t>(sizeof event);
+    if (opened) {
+        const struct fanotify_response allow = {event.fd, FAN_ALLOW};
+        (void)write(group_, &allow, sizeof allow);
+        close(event.fd);
+    }
+    close(group_);
+    group_ = -1;
+    return opened;
 }

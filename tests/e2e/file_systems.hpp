@@ -1,6 +1,9 @@
 // File systems that fail on purpose, for the tests of read errors, failing
-// closes and folders that cannot be written.
+// closes and folders that cannot be written, and files that hold up or
+// cannot be positioned: a filled FIFO, and a file whose opening waits.
 #pragma once
+
+#include "../fixture/fixture.hpp"
 
 #include <string>
 
@@ -50,4 +53,37 @@ private:
     std::string folder_;
     bool mounted_ = false;
     bool readOnly_ = false;
+};
+
+// A new FIFO holding bytes, its write end kept open while it lives, as the
+// writing end of a pipeline that has written everything and not yet gone.
+class FilledFifo {
+public:
+    FilledFifo(const std::string& path, const Bytes& bytes);
+    ~FilledFifo();
+    FilledFifo(const FilledFifo&) = delete;
+    FilledFifo& operator=(const FilledFifo&) = delete;
+
+private:
+    int end_ = -1;
+};
+
+// Holds the first open of an existing file until letOpenGo: the opener
+// waits in the open (a fanotify permission check, which needs root).
+class OpenGate {
+public:
+    explicit OpenGate(const std::string& path);
+    ~OpenGate();
+    OpenGate(const OpenGate&) = delete;
+    OpenGate& operator=(const OpenGate&) = delete;
+
+    bool armed() const { return group_ >= 0; }
+    std::string skipReason() const;
+
+    // Waits up to a minute for someone to open the file, then lets that
+    // open and every later one go; false when nobody opened it.
+    bool letOpenGo();
+
+private:
+    int group_ = -1;
 };

@@ -1,6 +1,5 @@
 // --help, -h and --version of both programs: their text on standard output,
-// status 0 and no file read or made, while every near miss stays a file
-// name as before.
+// status 0 and no file read or made, while a near miss gets the usage line.
 #include "../fixture/fixture.hpp"
 #include "build_under_test.hpp"
 #include "expected_text.hpp"
@@ -15,38 +14,54 @@ const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM
 const std::string ripacut = programUnderTest("ripacut", RIPACUT_PROGRAM);
 
 const std::string voxaunpackHelp =
-    "Usage: voxaunpack INDEX\n"
+    "Usage: voxaunpack [-l | -t] [-d DIR] [--] INDEX\n"
     "       voxaunpack --help | -h | --version\n"
     "\n"
     "Unpacks a VOXA archive: reads the index file INDEX and the data file beside\n"
-    "it (INDEX up to its last dot, with .VXA added), lists the members, and writes\n"
-    "each member with its stored date and time into the folder named INDEX up to\n"
-    "its last dot, made if missing. Nothing else is read or changed.\n"
+    "it (INDEX up to its last dot, with .VXA added, or .vxa where only that one\n"
+    "exists), lists the members, and writes each member with its stored date and\n"
+    "time into the folder named INDEX up to its last dot (or DIR), made if\n"
+    "missing. Nothing else is read or changed.\n"
+    "\n"
+    "Options, before INDEX:\n"
+    "  -l, --list       list the members from INDEX alone, and write nothing\n"
+    "  -t, --test       read every member as unpacking would, and write nothing\n"
+    "  -d, --directory DIR, --directory=DIR\n"
+    "                   write the members into DIR, made if missing, instead\n"
+    "  --               end the options: the next argument is INDEX\n"
     "\n"
     "Exit status:\n"
-    "  0  every member was written\n"
+    "  0  every member was written (listed, or read with --test)\n"
     "  1  argument or input error; nothing was written\n"
     "  2  read or write failure, output folder not made, or a name or file refused\n"
-    "  3  every member was written, but some data was missing and written as 0xFF\n"
+    "  3  every member was written (or read), but some data was missing and\n"
+    "     written as 0xFF\n"
     "\n"
     "See voxaunpack(1).\n";
 
 const std::string ripacutHelp =
-    "Usage: ripacut FILE\n"
+    "Usage: ripacut [-l | -t] [-d DIR] [--] FILE\n"
     "       ripacut --help | -h | --version\n"
     "\n"
     "Cuts a RIPA DAT file: reads FILE, which starts with \"RIPA DAT\", and writes\n"
     "each piece that the block table in its header describes as a numbered file\n"
-    "(000, 001, ...) into the folder named FILE up to its last dot, made if\n"
-    "missing. Nothing else is read or changed.\n"
+    "(000, 001, ...) into the folder named FILE up to its last dot (or DIR), made\n"
+    "if missing. Nothing else is read or changed.\n"
+    "\n"
+    "Options, before FILE:\n"
+    "  -l, --list       list the pieces from the header alone, and write nothing\n"
+    "  -t, --test       read every piece as cutting would, and write nothing\n"
+    "  -d, --directory DIR, --directory=DIR\n"
+    "                   write the pieces into DIR, made if missing, instead\n"
+    "  --               end the options: the next argument is FILE\n"
     "\n"
     "Exit status:\n"
-    "  0  every piece was written\n"
+    "  0  every piece was written (listed, or read with --test)\n"
     "  1  argument or input error; nothing was written\n"
     "  2  read or write failure, unsupported input, output folder not made, or a\n"
     "     file refused\n"
-    "  3  every piece was written, but a piece lacked 32 bytes or more of FILE,\n"
-    "     written as 0xFF\n"
+    "  3  every piece was written (or read), but a piece lacked 32 bytes or more\n"
+    "     of FILE, written as 0xFF\n"
     "\n"
     "See ripacut(1).\n";
 
@@ -94,20 +109,24 @@ TEST(HelpAndVersion, AnswerOnStandardOutputAndTouchNothing)
     }
 }
 
-TEST(HelpAndVersion, AnythingButTheExactFirstArgumentIsAFileNameAsBefore)
+// A near miss is no option of a run either; a name with a dot is an
+// archive, and the exact words later on are ignored like any argument there.
+TEST(HelpAndVersion, NearMissesGetTheUsageLineAndNamesWithADotStayFileNames)
 {
+    const std::string voxaunpackUsage = "Usage: " + invocationName(voxaunpack) + " file \n";
     const std::vector<FailureCase> voxaunpackCases = {
-        {"--HELP", {"--HELP"}, nullptr, "", text::argumentWithoutDot, 1},
-        {"-help", {"-help"}, nullptr, "", text::argumentWithoutDot, 1},
-        {"--version=1", {"--version=1"}, nullptr, "", text::argumentWithoutDot, 1},
+        {"--HELP", {"--HELP"}, nullptr, "", voxaunpackUsage, 1},
+        {"-help", {"-help"}, nullptr, "", voxaunpackUsage, 1},
+        {"--version=1", {"--version=1"}, nullptr, "", voxaunpackUsage, 1},
         {"-h.IDX", {"-h.IDX"}, nullptr, "", text::indexNotOpened, 1},
         {"--version.IDX", {"--version.IDX"}, nullptr, "", text::indexNotOpened, 1},
         {"--helper.IDX", {"--helper.IDX"}, nullptr, "", text::indexNotOpened, 1},
         {"--help second", {"NONE.IDX", "--help"}, nullptr, "", text::indexNotOpened, 1},
     };
     expectFailures(voxaunpack, voxaunpackCases);
+    const std::string ripacutUsage = "Usage: " + invocationName(ripacut) + " [RIPA.DAT type file]\n";
     const std::vector<FailureCase> ripacutCases = {
-        {"--Version", {"--Version"}, nullptr, "", text::argumentWithoutDot, 1},
+        {"--Version", {"--Version"}, nullptr, "", ripacutUsage, 1},
         {"-h.DAT", {"-h.DAT"}, nullptr, "", text::inputNotOpened, 1},
         {"--help.DAT", {"--help.DAT"}, nullptr, "", text::inputNotOpened, 1},
         {"--version second", {"NONE.DAT", "--version"}, nullptr, "", text::inputNotOpened, 1},

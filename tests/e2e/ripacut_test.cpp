@@ -9,15 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <stdexcept>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -447,18 +441,6 @@ std::string progressLines(const std::vector<std::uint16_t>& table, std::size_t p
     return lines;
 }
 
-// The plain files directly in folder with their bytes, to show that a run
-// changed none of them.
-std::map<std::string, Bytes> plainFilesIn(const std::string& folder)
-{
-    std::map<std::string, Bytes> files;
-    for (const std::string& name : folderEntries(folder)) {
-        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(folder + "/" + name)))
-            files[name] = readFileBytes(folder + "/" + name);
-    }
-    return files;
-}
-
 TEST_F(Ripacut, AnInputOnReadOnlyMediaGetsNoFolderAndNoPieceElsewhere)
 {
     std::filesystem::create_directory(folder / "cd");
@@ -480,38 +462,57 @@ TEST_F(Ripacut, AnInputOnReadOnlyMediaGetsNoFolderAndNoPieceElsewhere)
     EXPECT_EQ(piece("cd/GAME.DAT"), input);
 }
 
+// Lays out the cut file of twoPieces() at each path below the case folder.
+std::function<void(TempFolder&)> twoPieceInputsAt(std::vector<std::string> paths)
+{
+    return [paths](TempFolder& f) {
+        for (const std::string& path : paths) {
+            std::filesystem::create_directories(std::filesystem::path(f / path).parent_path());
+            writeFileBytes(f / path, ripaFileBytes(twoPieces()));
+        }
+    };
+}
+
+// A folder in the way, and cuts that name no folder of their own (empty,
+// ending in a separator, "." or ".."), where piece 000 would land beside
+// the input or over it.
 TEST_F(Ripacut, AFolderThatCannotBeMadeStopsTheRunBeforeAnyPiece)
 {
-    struct Case {
-        const char* title;
-        const char* input;
-        const char* argument;
-        std::function<void(TempFolder&)> prepare;
+    std::vector<FailureCase> cases = {
+        {"a plain file in the folder's place",
+         {"F.DAT"},
+         [](TempFolder& f) {
+             twoPieceInputsAt({"F.DAT"})(f);
+             writeFileBytes(f / "F", patternBytes(100, 12));
+         },
+         "",
+         text::folderNotMade,
+         2},
+        {"an empty cut: ./000", {"./000"}, twoPieceInputsAt({"000"}), "", text::folderNotMade, 2},
+        {"the input's own folder: sub/./000", {"sub/./000"}, twoPieceInputsAt({"sub/000"}), "", text::folderNotMade, 2},
+        {"the parent folder: .././000",
+         {".././000"},
+         twoPieceInputsAt({"000", "work/keep"}),
+         "",
+         text::folderNotMade,
+         2,
+         "work"},
+        {"sub/. of sub/..DAT", {"sub/..DAT"}, twoPieceInputsAt({"sub/..DAT"}), "", text::folderNotMade, 2},
+        {"sub/.. of sub/...DAT", {"sub/...DAT"}, twoPieceInputsAt({"sub/...DAT"}), "", text::folderNotMade, 2},
     };
-    const std::vector<Case> cases = {
-        {"a plain file in the folder's place", "F.DAT", "F.DAT",
-         [](TempFolder& f) { writeFileBytes(f / "F", patternBytes(100, 12)); }},
-        // An empty folder name: the pieces would land in the current
-        // folder, piece 000 over the input itself.
-        {"an argument whose cut is empty", "000", "./000", nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
-        TempFolder caseFolder;
-        writeFileBytes(caseFolder / c.input, ripaFileBytes(twoPieces()));
-        if (c.prepare)
-            c.prepare(caseFolder);
-        const std::vector<std::string> entries = folderEntries(caseFolder.path());
-        const std::map<std::string, Bytes> files = plainFilesIn(caseFolder.path());
-
-        const RunResult result = runProgram(program, {c.argument}, caseFolder.path());
-
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, text::folderNotMade);
-        EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(folderEntries(caseFolder.path()), entries);
-        EXPECT_EQ(plainFilesIn(caseFolder.path()), files);
+    if (testingWindowsBuild()) {
+        const std::vector<FailureCase> windowsCases = {
+            {"the current folder of drive Z: Z:.DAT",
+             {"Z:.DAT"},
+             twoPieceInputsAt({".DAT"}),
+             "",
+             text::folderNotMade,
+             2},
+            {"a backslash: sub\\.\\000", {"sub\\.\\000"}, twoPieceInputsAt({"sub/000"}), "", text::folderNotMade, 2},
+        };
+        cases.insert(cases.end(), windowsCases.begin(), windowsCases.end());
     }
+    expectFailures(program, cases);
 }
 
 TEST_F(Ripacut, AFolderThatCannotBeEnteredStopsTheRunBeforeAnyPiece)
@@ -550,9 +551,10 @@ TEST_F(Ripacut, APieceNeverOverwritesTheInput)
     };
     // In each, piece 001's file is the input, by another name.
     const std::vector<Case> cases = {
-        {"the argument cuts to the input's own folder", "sub/001", "sub/./001", "sub",
+        {"the argument goes through a link to the output folder", "sub/001", "sub.link/001", "sub",
          [](TempFolder& f, const Bytes& input) {
              fs::create_directory(f / "sub");
+             fs::create_directory_symlink("sub", f / "sub.link");
              writeFileBytes(f / "sub/001", input);
          }},
         {"the output folder is a link to the input's", "IN.b/001", "IN.b/001", "IN",
@@ -584,6 +586,24 @@ TEST_F(Ripacut, APieceNeverOverwritesTheInput)
         EXPECT_EQ(readFileBytes(outputFolder + "/000"), expectedMember(input, 32, 32));
         EXPECT_EQ(folderEntries(outputFolder), (std::vector<std::string>{"000", "001"}));
     }
+}
+
+// `ripacut L.DAT > L/001`: the log is refused as the piece's file before
+// anything is truncated, and keeps what was printed to it.
+TEST_F(Ripacut, APieceIsNeverWrittenOverTheConsolesLogFile)
+{
+    const Bytes input = writeCut("L.DAT", {"RIPA DAT", 3, {0x0001, 0x0002, 0x0003, 0x0004}, patternBytes(96, 20), 32});
+    std::filesystem::create_directory(folder / "L");
+    RunOptions logged;
+    logged.stdoutFile = folder / "L/001";
+
+    const RunResult result = run({"L.DAT"}, logged);
+
+    EXPECT_EQ(result.out, twoPieceLines);
+    EXPECT_EQ(result.err, text::writeFailed);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(folderEntries(folder / "L"), (std::vector<std::string>{"000", "001"}));
+    EXPECT_EQ(piece("L/000"), expectedMember(input, 32, 32));
 }
 
 TEST_F(Ripacut, ALinkOrSpecialFileUnderAPieceNameIsRefused)
@@ -685,14 +705,20 @@ TEST_F(Ripacut, ClosedStandardDescriptorsTakeNoPiece)
     struct Case {
         const char* title;
         std::vector<int> closed;
-        bool readError;  // piece 001 cannot be read past byte 70,000 of the input
+        bool readError;   // piece 001 cannot be read past byte 70,000 of the input
+        bool withoutDev;  // no /dev/null to fill them with
     };
+    // The read errors need failfs and the runs without /dev an empty /dev:
+    // where they cannot be had, the test skips after the cases before them.
     const std::vector<Case> cases = {
-        {"1: the input would take it", {1}, false},
-        {"0 and 1: the input would take 0, each piece 1", {0, 1}, false},
-        {"0, 1 and 2: the input would take 0, each piece 1", {0, 1, 2}, false},
-        {"1 and 2, and a read error: the input would take 1, the piece 2", {1, 2}, true},
-        {"0 and 2, and a read error: the input would take 0, the piece 2", {0, 2}, true},
+        {"1: the input would take it", {1}, false, false},
+        {"0 and 1: the input would take 0, each piece 1", {0, 1}, false, false},
+        {"0, 1 and 2: the input would take 0, each piece 1", {0, 1, 2}, false, false},
+        {"1 and 2, and a read error: the input would take 1, the piece 2", {1, 2}, true, false},
+        {"0 and 2, and a read error: the input would take 0, the piece 2", {0, 2}, true, false},
+        {"1, without /dev", {1}, false, true},
+        {"0, 1 and 2, without /dev", {0, 1, 2}, false, true},
+        {"1 and 2, and a read error, without /dev", {1, 2}, true, true},
     };
     // Longer than the header window, which must read well: only piece 001
     // meets the bad spot.
@@ -700,6 +726,9 @@ TEST_F(Ripacut, ClosedStandardDescriptorsTakeNoPiece)
     const Bytes input = ripaFileBytes({"RIPA DAT", 2, table, patternBytes(0x900 * 32 - 32, 19), 32});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
+        std::string reason;
+        if (c.withoutDev && !runsWithoutDevAreAvailable(reason))
+            GTEST_SKIP() << reason;
         TempFolder caseFolder;
         std::unique_ptr<FailingMount> failing;
         if (c.readError) {
@@ -714,6 +743,7 @@ TEST_F(Ripacut, ClosedStandardDescriptorsTakeNoPiece)
         }
         RunOptions options;
         options.closedDescriptors = c.closed;
+        options.withoutDev = c.withoutDev;
 
         const RunResult result = runProgram(program, {"C.DAT"}, caseFolder.path(), options);
 
@@ -781,65 +811,13 @@ TEST_F(Ripacut, AWriteFailureAfterAShortPieceEndsWithTheWriteFailureOnly)
     EXPECT_EQ(piece("S/000"), Bytes(32, 0xFF));
 }
 
-// Writes bytes into a new FIFO from a thread once a reader has opened it,
-// as the writing end of a pipeline; stops when the reader goes.
-class FifoWriter {
-public:
-    FifoWriter(const std::string& path, Bytes bytes)
-        : path_(path)
-    {
-        if (mkfifo(path.c_str(), 0600) != 0)
-            throw std::runtime_error("mkfifo failed");
-        thread_ = std::thread([this, bytes = std::move(bytes)] { feed(bytes); });
-    }
-    ~FifoWriter()
-    {
-        stop_ = true;
-        thread_.join();
-    }
-    FifoWriter(const FifoWriter&) = delete;
-    FifoWriter& operator=(const FifoWriter&) = delete;
-
-private:
-    void feed(const Bytes& bytes)
-    {
-        // A reader that goes early makes the write fail with EPIPE; the
-        // signal stays blocked here and is taken back afterwards.
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-        int fd = -1;
-        // Without a reader yet, a non-blocking open fails: try again.
-        while (!stop_ && (fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (fd < 0)
-            return;
-        fcntl(fd, F_SETFL, 0);
-        std::size_t written = 0;
-        while (written < bytes.size()) {
-            const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-            if (n <= 0)
-                break;
-            written += static_cast<std::size_t>(n);
-        }
-        close(fd);
-        const struct timespec now = {0, 0};
-        (void)sigtimedwait(&pipeSignal, nullptr, &now);
-    }
-
-    std::string path_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
 TEST_F(Ripacut, AnInputThatCannotBePositionedGivesFilledPieces)
 {
     SKIP_ON_WINDOWS_BUILD("a FIFO as the input is POSIX");
     // Longer than the header window, so that after it the stream stands on
     // bytes no piece may take.
     const Bytes input = ripaFileBytes({"RIPA DAT", 2, {0x0001, 0x0002, 0x0003}, patternBytes(70000 - 32, 17), 32});
-    const FifoWriter writer(folder / "F.DAT", input);
+    const FilledFifo fifo(folder / "F.DAT", input);
 
     const RunResult result = run({"F.DAT"});
 
@@ -848,6 +826,23 @@ TEST_F(Ripacut, AnInputThatCannotBePositionedGivesFilledPieces)
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(piece("F/000"), Bytes(32, 0xFF));
     EXPECT_EQ(piece("F/001"), Bytes(32, 0xFF));
+}
+
+TEST_F(Ripacut, AFifoInputWithoutAWriterReadsAsEmpty)
+{
+    SKIP_ON_WINDOWS_BUILD("a FIFO as the input is POSIX");
+    ASSERT_EQ(mkfifo((folder / "F.DAT").c_str(), 0600), 0);
+    // Read while it runs: a run held in the open is given up after a
+    // minute instead of hanging the suite.
+    RunOptions watched;
+    watched.onOutput = [](const std::string&) { return true; };
+
+    const RunResult result = run({"F.DAT"}, watched);
+
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, text::unsupportedCutFormat);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"F.DAT"});
 }
 
 TEST_F(Ripacut, AHeaderReadErrorStopsTheRunBeforeAnythingIsPrintedOrMade)

@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +46,19 @@ std::string fromWindowsLineEnds(const std::string& raw)
     return text;
 }
 
+bool redirectedByCmd(const RunOptions& options)
+{
+    return !options.stdoutFile.empty() || !options.stderrFile.empty();
+}
+
+// Gives the calling process a mount namespace of its own, with a fresh
+// empty tmpfs on /dev.
+bool leaveDevEmpty()
+{
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+           && mount("tmpfs", "/dev", "tmpfs", 0, "size=16k") == 0;
+}
+
 [[noreturn]] void runChild(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& folder, const RunOptions& options, const std::string& outPath,
                            const std::string& errPath, int outputPipe)
@@ -56,6 +71,8 @@ std::string fromWindowsLineEnds(const std::string& raw)
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (options.withoutDev && !leaveDevEmpty())
+        _exit(127);
     // Opened while still root: the user dropped to may not search the
     // folders above the build (a checkout under /root, say), but may run the
     // program itself.
@@ -81,12 +98,23 @@ std::string fromWindowsLineEnds(const std::string& raw)
     }
     for (const int descriptor : options.closedDescriptors)
         close(descriptor);
-    std::vector<char*> argv;
+    std::vector<std::string> words = arguments;
+    if (windows && redirectedByCmd(options)) {
+        words.insert(words.begin(), {"cmd", "/c", invocationName(program)});
+        if (!options.stdoutFile.empty())
+            words.push_back(">" + windowsPath(options.stdoutFile));
+        if (!options.stderrFile.empty())
+            words.push_back("2>" + windowsPath(options.stderrFile));
+        else if (options.combineOutput)
+            words.push_back("2>&1");
+    } else {
+        words.insert(words.begin(), program);
+    }
     if (windows)
-        argv.push_back(const_cast<char*>(wineCommand()));
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
+        words.insert(words.begin(), wineCommand());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
     argv.push_back(nullptr);
     if (programFile >= 0)
         fexecve(programFile, argv.data(), environ);
@@ -131,8 +159,11 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
                      const RunOptions& options)
 {
     TempFolder capture;
-    const std::string outPath = capture / "stdout";
-    const std::string errPath = capture / "stderr";
+    // What the child's own streams go to; cmd, which a Windows program's
+    // redirections go through, writes nothing of its own.
+    const bool byCmd = isWindowsProgram(program) && redirectedByCmd(options);
+    const std::string outPath = options.stdoutFile.empty() || byCmd ? capture / "stdout" : options.stdoutFile;
+    const std::string errPath = options.stderrFile.empty() || byCmd ? capture / "stderr" : options.stderrFile;
     int outputPipe[2] = {-1, -1};
     if (options.onOutput && pipe2(outputPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
@@ -147,13 +178,26 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         throw std::runtime_error("waitpid failed");
     RunResult result;
     result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
-    result.rawOut = options.onOutput ? piped : slurp(outPath);
+    result.rawOut = options.onOutput ? piped : slurp(options.stdoutFile.empty() ? outPath : options.stdoutFile);
     if (!options.combineOutput)
-        result.rawErr = slurp(errPath);
+        result.rawErr = slurp(options.stderrFile.empty() ? errPath : options.stderrFile);
     const bool windows = isWindowsProgram(program);
     result.out = windows ? fromWindowsLineEnds(result.rawOut) : result.rawOut;
     result.err = windows ? fromWindowsLineEnds(result.rawErr) : result.rawErr;
     return result;
+}
+
+bool runsWithoutDevAreAvailable(std::string& reason)
+{
+    const pid_t probe = fork();
+    if (probe == 0)
+        _exit(leaveDevEmpty() ? 0 : 1);
+    int wait = 0;
+    if (probe < 0 || waitpid(probe, &wait, 0) != probe || !WIFEXITED(wait) || WEXITSTATUS(wait) != 0) {
+        reason = "an empty /dev needs a mount namespace of its own and a tmpfs mount, which need root";
+        return false;
+    }
+    return true;
 }
 
 TempFolder::TempFolder()

@@ -17,6 +17,15 @@ struct RunOptions {
     bool combineOutput = false;                                    // stdout and stderr into one file
     std::optional<unsigned> dropToUser;                            // run under this user and group id
     std::vector<int> closedDescriptors;                            // closed before the program starts
+    // Standard output, or standard error, into this file (made or truncated)
+    // as the shell's > does it; a Windows program's streams are redirected
+    // by cmd /c, so that it gets the file handles Windows gives. Both are
+    // read back into the result.
+    std::string stdoutFile;
+    std::string stderrFile;
+    // In a mount namespace of its own with an empty /dev, as in a bare
+    // chroot or container; see runsWithoutDevAreAvailable.
+    bool withoutDev = false;
     // Standard output goes to a pipe, read while the program runs. Called
     // once before anything is read and then whenever more has arrived,
     // with all of it; returning false closes the pipe's reading end, as a
@@ -42,6 +51,10 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
 
 // The command that runs a Windows program: EXTRACT_TEST_WINE, or wine.
 const char* wineCommand();
+
+// False where a run cannot be given an empty /dev (it needs root and mount
+// namespaces); reason then says why.
+bool runsWithoutDevAreAvailable(std::string& reason);
 
 // A fresh empty folder, removed with everything in it at the end.
 class TempFolder {

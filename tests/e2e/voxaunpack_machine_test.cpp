@@ -1,6 +1,7 @@
-// voxaunpack on a real machine: folders it cannot make, its own inputs or
-// links under a member's name, closed descriptors and pipes, short data,
-// header read errors, and prints that must show as they happen.
+// voxaunpack on a real machine: folders it cannot make or that are none of
+// its own, its own inputs, log files or links (also raced in) under a
+// member's name, closed descriptors, pipes and FIFOs, short data, header
+// read errors, and prints that must show as they happen.
 #include "../fixture/fixture.hpp"
 #include "build_under_test.hpp"
 #include "expected_text.hpp"
@@ -11,11 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -146,6 +150,92 @@ TEST_F(VoxaunpackHazards, NoMemberIsWrittenWhenTheFolderCannotBeMade)
     expectFailures(program, cases);
 }
 
+// A cut whose last part is empty, "." or ".." names a folder the user
+// keeps files in: the index's own, the current one or their parents.
+TEST_F(VoxaunpackHazards, ACutThatNamesNoFolderOfItsOwnWritesNothing)
+{
+    const std::string header = "DATA TYPE:VOXA  FILES:2\n";
+    std::vector<FailureCase> cases = {
+        {"the index's own folder: sub/.IDX",
+         {"sub/.IDX"},
+         [](TempFolder& f) {
+             fs::create_directory(f / "sub");
+             writeTwoMembers(f, "sub/.IDX", "sub/.VXA");
+         },
+         header + "sub/.VXA\n",
+         text::folderNotMade,
+         2},
+        {"the current folder: ../IDX",
+         {"../IDX"},
+         [](TempFolder& f) {
+             fs::create_directory(f / "work");
+             writeTwoMembers(f, "IDX", "work/..VXA");
+         },
+         header + "..VXA\n",
+         text::folderNotMade,
+         2,
+         "work"},
+        {"sub/. of sub/..IDX",
+         {"sub/..IDX"},
+         [](TempFolder& f) {
+             fs::create_directory(f / "sub");
+             writeTwoMembers(f, "sub/..IDX", "sub/..VXA");
+         },
+         header + "sub/..VXA\n",
+         text::folderNotMade,
+         2},
+        {"sub/.. of sub/...IDX",
+         {"sub/...IDX"},
+         [](TempFolder& f) {
+             fs::create_directory(f / "sub");
+             writeTwoMembers(f, "sub/...IDX", "sub/...VXA");
+         },
+         header + "sub/...VXA\n",
+         text::folderNotMade,
+         2},
+        {"the parent: ...IDX",
+         {"...IDX"},
+         [](TempFolder& f) {
+             fs::create_directory(f / "work");
+             writeTwoMembers(f, "work/...IDX", "work/...VXA");
+         },
+         header + "...VXA\n",
+         text::folderNotMade,
+         2,
+         "work"},
+    };
+    if (testingWindowsBuild()) {
+        const std::vector<FailureCase> windowsCases = {
+            {"the current folder of drive Z: Z:.IDX",
+             {"Z:.IDX"},
+             [](TempFolder& f) { writeTwoMembers(f, ".IDX", ".VXA"); },
+             header + "Z:.VXA\n",
+             text::folderNotMade,
+             2},
+            {"a backslash: sub\\.IDX",
+             {"sub\\.IDX"},
+             [](TempFolder& f) {
+                 fs::create_directory(f / "sub");
+                 writeTwoMembers(f, "sub/.IDX", "sub/.VXA");
+             },
+             header + "sub\\.VXA\n",
+             text::folderNotMade,
+             2},
+            {"a dot and a space, which Windows drops: sub/. .IDX",
+             {"sub/. .IDX"},
+             [](TempFolder& f) {
+                 fs::create_directory(f / "sub");
+                 writeTwoMembers(f, "sub/. .IDX", "sub/. .VXA");
+             },
+             header + "sub/. .VXA\n",
+             text::folderNotMade,
+             2},
+        };
+        cases.insert(cases.end(), windowsCases.begin(), windowsCases.end());
+    }
+    expectFailures(program, cases);
+}
+
 TEST_F(VoxaunpackHazards, AnIndexInAReadOnlyFolderWritesNothingAnywhere)
 {
     // voxaunpack /media/cdrom/GAME.IDX, run from the home folder.
@@ -206,27 +296,23 @@ TEST_F(VoxaunpackHazards, AMemberIsNeverWrittenOverTheRunsOwnInputs)
         std::function<void(const std::string& work)> prepare;
     };
     const std::vector<Case> cases = {
-        {"the data file ..VXA of ../X, whose folder is the current one",
-         "../X",
-         "../X",
-         "..VXA",
-         ".",
-         {".", ".VXA", 0, 0, 0, 6},
-         nullptr},
-        {"the index .IDX in its own output folder",
-         "out/.IDX",
-         "out/.IDX",
-         "out/.VXA",
-         "out",
-         {"", ".IDX", 0, 0, 0, 6},
-         nullptr},
-        {"the data file .VXA in its own output folder",
-         "out/.IDX",
-         "out/.IDX",
-         "out/.VXA",
-         "out",
-         {"", ".VXA", 0, 0, 0, 6},
-         nullptr},
+        {"the data file, through an output folder that is a link to its own",
+         "G.IDX",
+         "G.IDX",
+         "G.VXA",
+         "G",
+         {"G", ".VXA", 0, 0, 0, 6},
+         [](const std::string& work) {
+             fs::remove(work + "/G");
+             fs::create_directory_symlink(".", work + "/G");
+         }},
+        {"the index, reached through a link to its output folder",
+         "in.link/IDX",
+         "in/IDX",
+         "in.VXA",
+         "in",
+         {"IDX", "", 0, 0, 0, 6},
+         [](const std::string& work) { fs::create_directory_symlink("in", work + "/in.link"); }},
         {"a hard link to the data file",
          "G.IDX",
          "G.IDX",
@@ -273,6 +359,43 @@ TEST_F(VoxaunpackHazards, AMemberIsNeverWrittenOverTheRunsOwnInputs)
         EXPECT_EQ(readFileBytes(work + "/" + c.data), data);
         EXPECT_EQ(folderEntries(work + "/" + c.output), sorted(entries));
         EXPECT_EQ(readFileBytes(work + "/" + c.output + "/OK"), expectedMember(data, 10, 5));
+    }
+}
+
+// `voxaunpack G.IDX > G/B.TXT`: the log is refused as a member's file
+// before anything is truncated, and keeps what was printed to it.
+TEST_F(VoxaunpackHazards, AMemberIsNeverWrittenOverTheConsolesLogFile)
+{
+    const std::vector<VoxaMember> members = {
+        {"A", ".TXT", 0, 0, 0, 10}, {"B", ".TXT", 0, 0, 10, 20}, {"C", "", 0, 0, 0, 5}};
+    const Bytes data = patternBytes(40, 12);
+    const std::string printed = listing("G.VXA", members, 1);
+    struct Case {
+        const char* title;
+        bool out;  // standard output goes to the log
+        bool err;  // standard error goes to the log
+    };
+    const std::vector<Case> cases = {
+        {"standard output", true, false}, {"standard error", false, true}, {"both streams", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder caseFolder;
+        writeFileBytes(caseFolder / "G.IDX", voxaIndexBytes({"VOXA", members}));
+        writeFileBytes(caseFolder / "G.VXA", data);
+        fs::create_directory(caseFolder / "G");
+        const std::string log = caseFolder / "G/B.TXT";
+        RunOptions options;
+        options.stdoutFile = c.out ? log : "";
+        options.stderrFile = c.err && !c.out ? log : "";
+        options.combineOutput = c.out && c.err;
+
+        const RunResult result = runProgram(program, {"G.IDX"}, caseFolder.path(), options);
+
+        EXPECT_EQ(result.out, c.out ? printed + (c.err ? text::writeFailed : "") : printed);
+        EXPECT_EQ(result.err, options.combineOutput ? "" : text::writeFailed);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(folderEntries(caseFolder / "G"), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+        EXPECT_EQ(readFileBytes(caseFolder / "G/A.TXT"), expectedMember(data, 0, 10));
     }
 }
 
@@ -354,6 +477,74 @@ TEST_F(VoxaunpackHazards, LinksAndSpecialFilesInTheFolderAreRefused)
     }
 }
 
+// A process that may write into the output folder swaps a hard link to an
+// outside file in under a member's name and out again, as fast as it can,
+// while the program runs again and again: however the two interleave, the
+// outside file is never written, truncated or re-timed. Lanes of their own
+// folders run side by side, for more runs in the time.
+TEST_F(VoxaunpackHazards, ALinkRacedInUnderAMemberNameNeverLeadsOutside)
+{
+    SKIP_ON_WINDOWS_BUILD("hard links under a member's name are refused on POSIX systems");
+    constexpr int laneCount = 4;
+    constexpr int runsPerLane = 300;
+    const std::vector<VoxaMember> members(8, {"VICTIM", ".TXT", dosTime(12, 0, 0), dosDate(2004, 1, 1), 0, 100});
+    const Bytes outsideBytes = patternBytes(5000, 14);
+    const struct timespec outsideTimes[2] = {{1000000000, 0}, {1000000000, 0}};
+    struct Lane {
+        TempFolder folder;
+        std::map<int, int> statuses;
+    };
+    std::vector<Lane> lanes(laneCount);
+    for (Lane& lane : lanes) {
+        writeFileBytes(lane.folder / "G.IDX", voxaIndexBytes({"VOXA", members}));
+        writeFileBytes(lane.folder / "G.VXA", patternBytes(100, 13));
+        fs::create_directory(lane.folder / "G");
+        fs::create_directory(lane.folder / "outside");
+        writeFileBytes(lane.folder / "outside/FILE", outsideBytes);
+        ASSERT_EQ(utimensat(AT_FDCWD, (lane.folder / "outside/FILE").c_str(), outsideTimes, 0), 0);
+    }
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> racers;
+    std::vector<std::thread> runners;
+    for (Lane& lane : lanes) {
+        racers.emplace_back([&stop, &lane] {
+            const std::string outside = lane.folder / "outside/FILE";
+            const std::string swap = lane.folder / "swap";
+            const std::string victim = lane.folder / "G/VICTIM.TXT";
+            while (!stop) {
+                // Taking a free name at once, or renamed over the
+                // member's file when there is one.
+                if (link(outside.c_str(), victim.c_str()) != 0 && link(outside.c_str(), swap.c_str()) == 0)
+                    (void)rename(swap.c_str(), victim.c_str());
+                (void)unlink(victim.c_str());
+            }
+        });
+        runners.emplace_back([&lane] {
+            for (int i = 0; i < runsPerLane; ++i)
+                ++lane.statuses[runProgram(program, {"G.IDX"}, lane.folder.path()).status];
+        });
+    }
+    for (std::thread& runner : runners)
+        runner.join();
+    stop = true;
+    for (std::thread& racer : racers)
+        racer.join();
+
+    for (Lane& lane : lanes) {
+        const std::string outside = lane.folder / "outside/FILE";
+        struct stat status;  // before reading the file, which may set its access time
+        ASSERT_EQ(stat(outside.c_str(), &status), 0);
+        EXPECT_TRUE(sameTime(status.st_mtim, outsideTimes[1])) << "the outside file was written or re-timed";
+        EXPECT_TRUE(sameTime(status.st_atim, outsideTimes[0])) << "the outside file was re-timed";
+        EXPECT_EQ(readFileBytes(outside), outsideBytes);
+        // Every run either wrote its members or refused a name it found
+        // there.
+        lane.statuses.erase(0);
+        lane.statuses.erase(2);
+        EXPECT_TRUE(lane.statuses.empty()) << ::testing::PrintToString(lane.statuses);
+    }
+}
+
 // Descriptors closed at start would go to the index, the data file and the
 // member files, and each listing line's end, printed while its member is
 // open, would land in a member that took descriptor 1.
@@ -366,20 +557,29 @@ TEST_F(VoxaunpackHazards, ClosedStandardDescriptorsTakeNoFile)
     struct Case {
         const char* title;
         std::vector<int> closed;
+        bool withoutDev;  // no /dev/null to fill them with
     };
+    // The runs without /dev come last: where they cannot be had, the test
+    // skips after the others.
     const std::vector<Case> cases = {
-        {"1: the index, then the data file would take it", {1}},
-        {"0 and 1: the data file would take 0, each member 1", {0, 1}},
-        {"0, 1 and 2: each member would take 1", {0, 1, 2}},
+        {"1: the index, then the data file would take it", {1}, false},
+        {"0 and 1: the data file would take 0, each member 1", {0, 1}, false},
+        {"0, 1 and 2: each member would take 1", {0, 1, 2}, false},
+        {"1, without /dev", {1}, true},
+        {"0, 1 and 2, without /dev: each member would take 1", {0, 1, 2}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
+        std::string reason;
+        if (c.withoutDev && !runsWithoutDevAreAvailable(reason))
+            GTEST_SKIP() << reason;
         TempFolder caseFolder;
         const Bytes index = voxaIndexBytes({"VOXA", members});
         writeFileBytes(caseFolder / "C.IDX", index);
         writeFileBytes(caseFolder / "C.VXA", data);
         RunOptions options;
         options.closedDescriptors = c.closed;
+        options.withoutDev = c.withoutDev;
 
         const RunResult result = runProgram(program, {"C.IDX"}, caseFolder.path(), options);
 
@@ -537,14 +737,15 @@ TEST_F(VoxaunpackHazards, AReadErrorInTheHeaderStopsBeforeAnyOutput)
     }
 }
 
-// The data file is a FIFO nobody writes yet, so the run waits in opening
-// it: the header and data-file lines must have reached the pipe by then.
+// The run is held in opening the data file: the header and data-file lines
+// must have reached the pipe by then.
 TEST_F(VoxaunpackHazards, EachPrintIsVisibleWhenItReturns)
 {
     const std::vector<VoxaMember> members = {{"A", ".BIN", 0, 0, 0, 5}};
-    writeFileBytes(folder / "F.IDX", voxaIndexBytes({"VOXA", members}));
-    const std::string fifo = folder / "F.VXA";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    writeArchive("F", members, patternBytes(5, 10));
+    OpenGate gate(folder / "F.VXA");
+    if (!gate.armed())
+        GTEST_SKIP() << gate.skipReason();
     // As the bytes arrive: the Windows build ends its lines in CR LF.
     const std::string beforeOpen =
         testingWindowsBuild() ? "DATA TYPE:VOXA  FILES:1\r\nF.VXA\r\n" : "DATA TYPE:VOXA  FILES:1\nF.VXA\n";
@@ -552,14 +753,11 @@ TEST_F(VoxaunpackHazards, EachPrintIsVisibleWhenItReturns)
     RunOptions options;
     options.onOutput = [&](const std::string& received) {
         if (!released && received.size() >= beforeOpen.size()) {
-            // Nothing more can have come: the run is blocked in the open
-            // that this writer completes; it then writes nothing.
+            // Nothing more can have come: the run prints nothing before
+            // the open, which waits for the gate.
             released = true;
             EXPECT_EQ(received, beforeOpen);
-            const int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-            EXPECT_GE(writer, 0);
-            if (writer >= 0)
-                close(writer);
+            EXPECT_TRUE(gate.letOpenGo()) << "the data file was never opened";
         }
         return true;
     };
@@ -568,10 +766,71 @@ TEST_F(VoxaunpackHazards, EachPrintIsVisibleWhenItReturns)
 
     EXPECT_TRUE(released) << "the lines before the data file's open never arrived";
     EXPECT_EQ(result.out, listing("F.VXA", members));
-    // A FIFO cannot be positioned: the member is all 0xFF.
-    EXPECT_EQ(result.err, text::dataEnded);
-    EXPECT_EQ(result.status, 3);
-    EXPECT_EQ(readFileBytes(folder / "F/A.BIN"), Bytes(5, 0xFF));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(readFileBytes(folder / "F/A.BIN"), patternBytes(5, 10));
+}
+
+// A FIFO input opens at once: without a writer it reads as empty, and a
+// FIFO that holds the data cannot be positioned. Either way the run ends in
+// time, with the header refused or every member written as 0xFF.
+TEST_F(VoxaunpackHazards, AFifoInputNeverHoldsTheRun)
+{
+    SKIP_ON_WINDOWS_BUILD("a FIFO as an input is POSIX");
+    const std::vector<VoxaMember> members = {{"A", ".BIN", 0, 0, 0, 5}, {"B", ".BIN", 0, 0, 3, 4000}};
+    const Bytes index = voxaIndexBytes({"VOXA", members});
+    const Bytes data = patternBytes(5000, 11);
+    struct Case {
+        const char* title;
+        std::function<std::unique_ptr<FilledFifo>(TempFolder&)> prepare;
+        std::string out;
+        std::string err;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"an index FIFO without a writer",
+         [&](TempFolder& f) {
+             EXPECT_EQ(mkfifo((f / "P.IDX").c_str(), 0600), 0);
+             writeFileBytes(f / "P.VXA", data);
+             return nullptr;
+         },
+         "", text::unsupportedFormat, 1},
+        {"a data FIFO without a writer",
+         [&](TempFolder& f) {
+             writeFileBytes(f / "P.IDX", index);
+             EXPECT_EQ(mkfifo((f / "P.VXA").c_str(), 0600), 0);
+             return nullptr;
+         },
+         listing("P.VXA", members), text::dataEnded, 3},
+        {"a data FIFO that holds the data",
+         [&](TempFolder& f) {
+             writeFileBytes(f / "P.IDX", index);
+             return std::make_unique<FilledFifo>(f / "P.VXA", data);
+         },
+         listing("P.VXA", members), text::dataEnded, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder caseFolder;
+        const std::unique_ptr<FilledFifo> fifo = c.prepare(caseFolder);
+        // Read while it runs: a run held in an open is given up after a
+        // minute instead of hanging the suite.
+        RunOptions watched;
+        watched.onOutput = [](const std::string&) { return true; };
+
+        const RunResult result = runProgram(program, {"P.IDX"}, caseFolder.path(), watched);
+
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.status, c.status);
+        if (c.status == 3) {
+            EXPECT_EQ(folderEntries(caseFolder / "P"), (std::vector<std::string>{"A.BIN", "B.BIN"}));
+            for (const VoxaMember& m : members)
+                EXPECT_EQ(readFileBytes(caseFolder / ("P/" + m.name + m.extension)), Bytes(m.size, 0xFF)) << m.name;
+        } else {
+            EXPECT_FALSE(fs::exists(caseFolder / "P"));
+        }
+    }
 }
 
 }  // namespace

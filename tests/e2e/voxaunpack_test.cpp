@@ -266,15 +266,15 @@ TEST_F(Voxaunpack, FolderIsCutAtTheLastDotAnywhereInTheArgument)
     EXPECT_EQ(nested.status, 0);
     EXPECT_EQ(member("disk.a/sub/name/A.BIN"), patternBytes(3, 5));
 
-    // "../x" cuts to ".": the data file is "..VXA" and the members land in
-    // the current folder.
-    writeFileBytes(folder / "PARENT", voxaIndexBytes({"VOXA", {{"B", ".BIN", 0, 0, 0, 2}}}));
-    std::filesystem::create_directory(folder / "work");
-    writeFileBytes(folder / "work/..VXA", patternBytes(2, 6));
-    const RunResult parent = runProgram(program, {"../PARENT"}, folder / "work");
-    EXPECT_EQ(parent.out, "DATA TYPE:VOXA  FILES:1\n..VXA\nB.BIN               2 1980/00/00 00:00:00 00000000\n");
-    EXPECT_EQ(parent.status, 0);
-    EXPECT_EQ(folderEntries(folder / "work"), (std::vector<std::string>{"..VXA", "B.BIN"}));
+    // 表 ends in the byte 0x5C, which is no separator in Shift_JIS: the cut
+    // names a folder of its own.
+    const std::string japanese = hostFileName("\x95\x5C");
+    writeFileBytes(folder / (japanese + ".IDX"), voxaIndexBytes({"VOXA", {{"B", ".BIN", 0, 0, 0, 2}}}));
+    writeFileBytes(folder / (japanese + ".VXA"), patternBytes(2, 6));
+    const RunResult trailByte = run({japanese + ".IDX"});
+    EXPECT_EQ(trailByte.err, "");
+    EXPECT_EQ(trailByte.status, 0);
+    EXPECT_EQ(member(japanese + "/B.BIN"), patternBytes(2, 6));
 }
 
 TEST_F(Voxaunpack, ADataTypeWithoutZeroByteIsPrintedToTheWindowsEnd)
@@ -452,15 +452,18 @@ TEST_F(Voxaunpack, AWriteErrorOnAFullDisk)
     const RunResult result = runProgram(program, {"FULL.IDX"}, disk);
 
     const std::vector<std::string> written = folderEntries(disk + "/FULL");
-    const auto size = std::filesystem::file_size(disk + "/FULL/HUGE.BIN");
+    const Bytes huge = readFileBytes(disk + "/FULL/HUGE.BIN");
     umount(disk.c_str());
+    // The line has no end: a block before the last one failed, so the file
+    // holds the blocks before it and whatever part of it the disk took, all
+    // 0xFF from an empty data file, and never anything of the last block.
     EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:2\nFULL.VXA\nHUGE.BIN         ffff 1980/00/00 00:00:00 00000000");
     EXPECT_EQ(result.err, text::writeFailed);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(written, std::vector<std::string>{"HUGE.BIN"});
-    EXPECT_GT(size, 0u);
-    EXPECT_LT(size, 65535u);
-    EXPECT_EQ(size % 4096, 0u) << "whole blocks before the failing one";
+    EXPECT_GT(huge.size(), 0u);
+    EXPECT_LT(huge.size(), 65535u / 4096 * 4096);
+    EXPECT_EQ(huge, Bytes(huge.size(), 0xFF));
 }
 
 TEST_F(Voxaunpack, AMemberFileThatCannotBeCreatedStopsTheRun)

@@ -17,7 +17,7 @@ struct Source {
     explicit Source(const std::string& path)
         : member{std::fopen(path.c_str(), "rb"), {}}
     {
-        protectInput(member.inputs, member.stream);
+        protectInput(member.protectedFiles, member.stream);
     }
     ~Source() { std::fclose(member.stream); }
 };

@@ -1,5 +1,6 @@
 // Output folder names cut from the argument, and sibling paths.
 #include "common/output_folder.hpp"
+#include "common/platform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,22 @@ TEST(OutputFolder, IsTheArgumentCutAtItsLastDot)
         EXPECT_EQ(cutAtLastDot(c.argument.c_str(), folder), ArgumentCheck::ok) << c.argument;
         EXPECT_EQ(folder.data(), c.folder) << c.argument;
     }
+}
+
+// What cuts name a folder of their own on this system; the Windows forms
+// (a backslash, a drive's colon) are plain characters here.
+TEST(OutputFolder, ACutEndingInASeparatorDotOrDotDotNamesNoFolderOfItsOwn)
+{
+    const struct {
+        const char* folder;
+        bool own;
+    } cases[] = {
+        {"GAME", true},  {"sub/GAME", true}, {"a/../b", true}, {"..a", true},  {"...", true},   {"sub\\", true},
+        {"Z:", true},    {"", false},        {".", false},     {"..", false},  {"sub/", false}, {"sub/.", false},
+        {"x/..", false}, {"../", false},     {"/", false},     {"a//", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(namesOwnFolder(c.folder), c.own) << c.folder;
 }
 
 TEST(OutputFolder, RefusesArgumentsWithoutDotOrTooLongForTheBuffer)

@@ -1,0 +1,541 @@
+// The options of both programs: listing and testing an archive without
+// writing, unpacking into a folder of the user's choice, the grammar that
+// reads them, and the data file found in lower case.
+#include "../fixture/fixture.hpp"
+#include "build_under_test.hpp"
+#include "expected_text.hpp"
+#include "file_systems.hpp"
+#include "run_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
+const std::string ripacut = programUnderTest("ripacut", RIPACUT_PROGRAM);
+
+// Every file and folder below root, folders ending in '/', files with
+// their bytes: a run may add only what a case expects.
+using Tree = std::map<std::string, std::string>;
+
+Tree treeBelow(const std::string& root)
+{
+    Tree tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).string();
+        if (entry.is_directory() && !entry.is_symlink()) {
+            tree[name + "/"] = "";
+        } else if (entry.is_regular_file() && !entry.is_symlink()) {
+            const Bytes bytes = readFileBytes(entry.path().string());
+            tree[name] = std::string(bytes.begin(), bytes.end());
+        } else {
+            tree[name] = "<not a plain file>";
+        }
+    }
+    return tree;
+}
+
+std::string text(const Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The archive GAME.IDX with GAME.VXA: a member with a time, an empty one.
+const Bytes gameData = patternBytes(200, 1);
+const VoxaIndex gameIndex = {"VOXA1.00",
+                             {{"TITLE", ".BMP", dosTime(13, 18, 22), dosDate(2004, 11, 28), 0x10, 100},
+                              {"EMPTY", "", 0, 0x3021, 0, 0}}};
+constexpr long long titleTime = 1101647902;  // 2004-11-28 13:18:22 UTC
+const std::string gameHeader = "DATA TYPE:VOXA1.00  FILES:2\nGAME.VXA\n";
+const std::string gameLines = "TITLE.BMP          64 2004/11/28 13:18:22 00000010\n"
+                              "EMPTY               0 2004/01/01 00:00:00 00000000\n";
+
+void layOutGame(const std::string& folder)
+{
+    writeFileBytes(folder + "/GAME.IDX", voxaIndexBytes(gameIndex));
+    writeFileBytes(folder + "/GAME.VXA", gameData);
+}
+
+// The members of GAME as written into folder (relative, ending in '/').
+Tree gameMembers(const std::string& folder)
+{
+    Tree members = {{folder + "TITLE.BMP", text(expectedMember(gameData, 0x10, 100))}, {folder + "EMPTY", ""}};
+    if (!folder.empty())
+        members[folder] = "";
+    return members;
+}
+
+// The cut file CUT.DAT: two pieces, the whole file.
+const Bytes cutBytes = ripaFileBytes({"RIPA DAT", 2, {0x0001, 0x0002, 0x0004}, patternBytes(96, 2), 32});
+const std::string cutLines = "cutting ... 000          [0001-0002]\n"
+                             "cutting ... 001          [0002-0004]\n";
+
+void layOutCut(const std::string& folder)
+{
+    writeFileBytes(folder + "/CUT.DAT", cutBytes);
+}
+
+Tree cutPieces(const std::string& folder)
+{
+    return {{folder, ""}, {folder + "000", text(expectedMember(cutBytes, 32, 32))},
+            {folder + "001", text(expectedMember(cutBytes, 64, 64))}};
+}
+
+void layOutBoth(const std::string& folder)
+{
+    layOutGame(folder);
+    layOutCut(folder);
+}
+
+std::string usageOf(const std::string& program)
+{
+    const std::string format = program == voxaunpack ? " file \n" : " [RIPA.DAT type file]\n";
+    return "Usage: " + invocationName(program) + format;
+}
+
+struct OptionCase {
+    const char* title;
+    const std::string& program;
+    std::vector<std::string> arguments;
+    std::function<void(const std::string&)> layOut;  // the inputs, in the run's folder
+    std::string out;
+    std::string err;
+    int status;
+    Tree made;  // what the run adds, byte for byte; nothing else may change
+};
+
+void expectRuns(const std::vector<OptionCase>& cases, const RunOptions& options = {})
+{
+    for (const OptionCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder folder;
+        c.layOut(folder.path());
+        Tree expected = treeBelow(folder.path());
+        for (const auto& [name, bytes] : c.made)
+            expected[name] = bytes;
+
+        const RunResult result = runProgram(c.program, c.arguments, folder.path(), options);
+
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(treeBelow(folder.path()), expected);
+    }
+}
+
+TEST(OptionGrammar, OptionsBeforeTheArchiveAreRead)
+{
+    const auto layOutDashed = [](const std::string& f) {
+        writeFileBytes(f + "/-x.IDX", voxaIndexBytes(gameIndex));
+        writeFileBytes(f + "/-x.VXA", gameData);
+    };
+    expectRuns({
+        {"-- then the index", voxaunpack, {"--", "GAME.IDX"}, layOutGame, gameHeader + gameLines, "", 0,
+         gameMembers("GAME/")},
+        {"-l --", voxaunpack, {"-l", "--", "GAME.IDX"}, layOutGame, gameHeader + gameLines, "", 0, {}},
+        {"--directory=OUT", voxaunpack, {"--directory=OUT", "GAME.IDX"}, layOutGame, gameHeader + gameLines, "", 0,
+         gameMembers("OUT/")},
+        {"the word after -d is the folder", voxaunpack, {"-d", "-l", "GAME.IDX"}, layOutGame,
+         gameHeader + gameLines, "", 0, gameMembers("-l/")},
+        {"-x.IDX is an index", voxaunpack, {"-x.IDX"}, layOutDashed,
+         "DATA TYPE:VOXA1.00  FILES:2\n-x.VXA\n" + gameLines, "", 0, gameMembers("-x/")},
+        {"after -- a dash is a path", voxaunpack, {"--", "-l"}, layOutGame, "", text::argumentWithoutDot, 1, {}},
+        {"words after the index are ignored", voxaunpack, {"-t", "GAME.IDX", "-x", "--list"}, layOutGame,
+         gameHeader + gameLines, "", 0, {}},
+        {"ripacut --", ripacut, {"--", "CUT.DAT"}, layOutCut, cutLines + "Completed.\n", "", 0, cutPieces("CUT/")},
+        {"ripacut --list --", ripacut, {"--list", "--", "CUT.DAT"}, layOutCut, cutLines + "Completed.\n", "", 0, {}},
+        {"ripacut --directory=OUT", ripacut, {"--directory=OUT", "CUT.DAT"}, layOutCut, cutLines + "Completed.\n",
+         "", 0, cutPieces("OUT/")},
+        {"ripacut --directory -t", ripacut, {"--directory", "-t", "CUT.DAT"}, layOutCut,
+         cutLines + "Completed.\n", "", 0, cutPieces("-t/")},
+    });
+}
+
+TEST(OptionGrammar, EveryOtherCommandLineGetsTheUsageLineAndTouchesNothing)
+{
+    const std::vector<std::vector<std::string>> refused = {
+        {"-"},
+        {"-", "GAME.IDX"},
+        {"-x", "GAME.IDX"},
+        {"--helpx"},
+        {"-H"},
+        {"-version"},
+        {"--HELP"},
+        {"--list=1", "GAME.IDX"},
+        {"-l", "-l", "GAME.IDX"},
+        {"-l", "--list", "GAME.IDX"},
+        {"-t", "--test", "GAME.IDX"},
+        {"-l", "-t", "GAME.IDX"},
+        {"--test", "-l", "GAME.IDX"},
+        {"-d", "A", "-d", "B", "GAME.IDX"},
+        {"-d", "A", "--directory=B", "GAME.IDX"},
+        {"--directory=", "--directory=", "GAME.IDX"},
+        {"-d"},
+        {"-l", "-d"},
+        {"--directory"},
+        {"-l"},
+        {"-t", "-d", "OUT"},
+        {"-l", "--"},
+        {"--"},
+        {"-l", "--help"},
+    };
+    std::vector<OptionCase> cases;
+    for (const std::string* program : {&voxaunpack, &ripacut}) {
+        for (const auto& arguments : refused) {
+            std::vector<std::string> forProgram = arguments;
+            if (*program == ripacut && !forProgram.empty() && forProgram.back() == "GAME.IDX")
+                forProgram.back() = "CUT.DAT";
+            cases.push_back({"refused", *program, forProgram, layOutBoth, "", usageOf(*program), 1, {}});
+        }
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        std::string line;
+        for (const std::string& argument : cases[i].arguments)
+            line += " " + argument;
+        SCOPED_TRACE(line);
+        expectRuns({cases[i]});
+    }
+}
+
+TEST(ListOption, PrintsTheLinesFromTheIndexAloneAndWritesNothing)
+{
+    const auto layOutIndexOnly = [](const std::string& f) { writeFileBytes(f + "/GAME.IDX", voxaIndexBytes(gameIndex)); };
+    const auto layOutRefusedName = [](const std::string& f) {
+        writeFileBytes(f + "/BAD.IDX", voxaIndexBytes({"VOXA", {{"..", "", 0, 0, 0, 4}, {"A/B", ".TXT", 0, 0, 0, 4}}}));
+    };
+    const auto layOutShortTable = [](const std::string& f) {
+        writeFileBytes(f + "/END.DAT", ripaFileBytes({"RIPA DAT", 5, {0x0001, 0x0003, 0x0000, 0x0009}, {}, 0}));
+    };
+    const std::string tooLong(264, 'x');
+    expectRuns({
+        {"with the data file", voxaunpack, {"-l", "GAME.IDX"}, layOutGame, gameHeader + gameLines, "", 0, {}},
+        {"without the data file", voxaunpack, {"--list", "GAME.IDX"}, layOutIndexOnly, gameHeader + gameLines, "", 0,
+         {}},
+        {"names that writing refuses", voxaunpack, {"-l", "BAD.IDX"}, layOutRefusedName,
+         "DATA TYPE:VOXA  FILES:2\nBAD.VXA\n"
+         "..                  4 1980/00/00 00:00:00 00000000\n"
+         "A/B.TXT             4 1980/00/00 00:00:00 00000000\n",
+         "", 0, {}},
+        {"a folder that cannot be made has no effect", voxaunpack, {"-l", "-d", "NO/OUT", "GAME.IDX"}, layOutGame,
+         gameHeader + gameLines, "", 0, {}},
+        {"an over-long folder is refused", voxaunpack, {"-l", "-d", tooLong, "GAME.IDX"}, layOutGame, "",
+         text::argumentTooLong, 1, {}},
+        {"no index", voxaunpack, {"-l", "NONE.IDX"}, layOutGame, "", text::indexNotOpened, 1, {}},
+        {"wrong magic", voxaunpack, {"-l", "GAME.VXA"}, layOutGame, "", text::unsupportedFormat, 1, {}},
+        {"ripacut", ripacut, {"-l", "CUT.DAT"}, layOutCut, cutLines + "Completed.\n", "", 0, {}},
+        {"ripacut up to the end entry", ripacut, {"--list", "END.DAT"}, layOutShortTable,
+         "cutting ... 000          [0001-0003]\nCompleted.\n", "", 0, {}},
+        {"ripacut, an over-long folder", ripacut, {"-l", "-d", tooLong, "CUT.DAT"}, layOutCut, "",
+         text::argumentTooLong, 1, {}},
+        {"ripacut, no input", ripacut, {"-l", "NONE.DAT"}, layOutCut, "", text::inputNotOpened, 1, {}},
+        {"ripacut, wrong magic", ripacut, {"-l", "GAME.IDX"}, layOutBoth, "", text::unsupportedCutFormat, 2, {}},
+    });
+}
+
+TEST(TestOption, ReadsEveryMemberAndWritesNothing)
+{
+    const auto layOutShort = [](const std::string& f) {
+        writeFileBytes(f + "/GAME.IDX", voxaIndexBytes(gameIndex));
+        writeFileBytes(f + "/GAME.VXA", patternBytes(50, 1));
+    };
+    const auto layOutRefusedName = [](const std::string& f) {
+        writeFileBytes(f + "/BAD.IDX", voxaIndexBytes({"VOXA", {{"OK", "", 0, 0, 0, 4}, {"A/B", ".TXT", 0, 0, 0, 4}}}));
+        writeFileBytes(f + "/BAD.VXA", patternBytes(8, 1));
+    };
+    // The process's own memory at a low, unmapped address: reading it
+    // really fails.
+    const auto layOutReadError = [](const std::string& f) {
+        writeFileBytes(f + "/MEM.IDX", voxaIndexBytes({"VOXA", {{"OK", "", 0, 0, 0, 0}, {"BAD", "", 0, 0, 16, 10}}}));
+        fs::create_symlink("/proc/self/mem", f + "/MEM.VXA");
+    };
+    const auto layOutShortCut = [](const std::string& f) {
+        writeFileBytes(f + "/CUT.DAT", ripaFileBytes({"RIPA DAT", 2, {0x0001, 0x0002, 0x0008}, patternBytes(96, 2), 32}));
+    };
+    expectRuns({
+        {"a whole archive", voxaunpack, {"-t", "GAME.IDX"}, layOutGame, gameHeader + gameLines, "", 0, {}},
+        {"a short data file", voxaunpack, {"--test", "GAME.IDX"}, layOutShort, gameHeader + gameLines,
+         text::dataEnded, 3, {}},
+        {"a refused name", voxaunpack, {"-t", "BAD.IDX"}, layOutRefusedName,
+         "DATA TYPE:VOXA  FILES:2\nBAD.VXA\n"
+         "OK                  4 1980/00/00 00:00:00 00000000\n"
+         "A/B.TXT             4 1980/00/00 00:00:00 00000000",
+         text::unsafeName, 2, {}},
+        {"a read error", voxaunpack, {"-t", "MEM.IDX"}, layOutReadError,
+         "DATA TYPE:VOXA  FILES:2\nMEM.VXA\n"
+         "OK                  0 1980/00/00 00:00:00 00000000\n"
+         "BAD                 a 1980/00/00 00:00:00 00000010",
+         text::readFailed, 2, {}},
+        {"no data file", voxaunpack, {"-t", "GAME.IDX"},
+         [](const std::string& f) { writeFileBytes(f + "/GAME.IDX", voxaIndexBytes(gameIndex)); }, gameHeader,
+         text::dataNotFound, 1, {}},
+        {"ripacut, a whole file", ripacut, {"-t", "CUT.DAT"}, layOutCut, cutLines + "Completed.\n", "", 0, {}},
+        {"ripacut, a short file", ripacut, {"--test", "CUT.DAT"}, layOutShortCut,
+         "cutting ... 000          [0001-0002]\ncutting ... 001          [0002-0008]\nCompleted.\n", text::dataEnded,
+         3, {}},
+    });
+    RunOptions combined;
+    combined.combineOutput = true;
+    expectRuns({{"a short data file in a combined log", voxaunpack, {"-t", "GAME.IDX"}, layOutShort,
+                 gameHeader + gameLines + text::dataEnded, "", 3, {}}},
+               combined);
+}
+
+TEST(TestOption, AReadErrorInAPieceIsReported)
+{
+    // The header and the first piece read well; the second piece lies past
+    // the point where every read fails.
+    TempFolder folder;
+    const Bytes input = ripaFileBytes({"RIPA DAT", 2, {0x0001, 0x0002, 0x0900}, patternBytes(70000, 9), 32});
+    writeFileBytes(folder / "source.DAT", input);
+    FailingMount failing(folder / "source.DAT", 65536, folder / "mnt");
+    if (!failing.mounted())
+        GTEST_SKIP() << failing.skipReason();
+    fs::create_symlink("mnt/source.DAT", folder / "IO.DAT");
+    const std::vector<std::string> before = folderEntries(folder.path());
+
+    const RunResult result = runProgram(ripacut, {"-t", "IO.DAT"}, folder.path());
+
+    EXPECT_EQ(result.out, "cutting ... 000          [0001-0002]\ncutting ... 001          [0002-0900]\n");
+    EXPECT_EQ(result.err, text::readFailed);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(folderEntries(folder.path()), before);
+}
+
+TEST(DirectoryOption, MembersGoIntoTheFolderNamed)
+{
+    const auto withFolder = [](const char* name) {
+        return [name](const std::string& f) {
+            layOutBoth(f);
+            fs::create_directory(f + "/" + name);
+            writeFileBytes(f + "/" + name + "/KEEP", patternBytes(3, 3));
+        };
+    };
+    const auto withFileInTheWay = [](const std::string& f) {
+        layOutBoth(f);
+        writeFileBytes(f + "/OUT", patternBytes(3, 3));
+    };
+    const auto withShortData = [](const std::string& f) {
+        writeFileBytes(f + "/GAME.IDX", voxaIndexBytes(gameIndex));
+        writeFileBytes(f + "/GAME.VXA", patternBytes(50, 1));
+    };
+    const auto ownInputAsPiece = [](const std::string& f) { writeFileBytes(f + "/000", cutBytes); };
+    Tree shortMembers = {{"OUT/", ""},
+                         {"OUT/TITLE.BMP", text(expectedMember(patternBytes(50, 1), 0x10, 100))},
+                         {"OUT/EMPTY", ""}};
+    const std::string tooLong(264, 'x');
+    const std::string fits = "x/" + std::string(261, 'y');
+    expectRuns({
+        {"a new folder", voxaunpack, {"-d", "OUT", "GAME.IDX"}, layOutBoth, gameHeader + gameLines, "", 0,
+         gameMembers("OUT/")},
+        {"an existing folder", voxaunpack, {"--directory", "OUT", "GAME.IDX"}, withFolder("OUT"),
+         gameHeader + gameLines, "", 0, gameMembers("OUT/")},
+        {"the current folder", voxaunpack, {"-d", ".", "GAME.IDX"}, layOutBoth, gameHeader + gameLines, "", 0,
+         gameMembers("")},
+        {"a missing parent", voxaunpack, {"-d", "NO/OUT", "GAME.IDX"}, layOutBoth, gameHeader, text::folderNotMade, 2,
+         {}},
+        {"a file in the way", voxaunpack, {"-d", "OUT", "GAME.IDX"}, withFileInTheWay, gameHeader, text::folderNotMade,
+         2, {}},
+        {"an empty name", voxaunpack, {"--directory=", "GAME.IDX"}, layOutBoth, gameHeader, text::folderNotMade, 2,
+         {}},
+        {"over-long", voxaunpack, {"-d", tooLong, "GAME.IDX"}, layOutBoth, "", text::argumentTooLong, 1, {}},
+        {"over-long, testing", voxaunpack, {"-t", "-d", tooLong, "GAME.IDX"}, layOutBoth, "", text::argumentTooLong,
+         1, {}},
+        {"the longest, with a missing parent", voxaunpack, {"-d", fits, "GAME.IDX"}, layOutBoth, gameHeader,
+         text::folderNotMade, 2, {}},
+        {"the index still needs its dot", voxaunpack, {"-d", "OUT", "GAME"}, layOutBoth, "", text::argumentWithoutDot,
+         1, {}},
+        {"short data", voxaunpack, {"-d", "OUT", "GAME.IDX"}, withShortData, gameHeader + gameLines, text::dataEnded,
+         3, shortMembers},
+        {"ripacut, a new folder", ripacut, {"-d", "OUT", "CUT.DAT"}, layOutBoth, cutLines + "Completed.\n", "", 0,
+         cutPieces("OUT/")},
+        {"ripacut, an existing folder", ripacut, {"-d", "OUT", "CUT.DAT"}, withFolder("OUT"),
+         cutLines + "Completed.\n", "", 0, cutPieces("OUT/")},
+        {"ripacut, a missing parent", ripacut, {"-d", "NO/OUT", "CUT.DAT"}, layOutBoth, "", text::folderNotMade, 2,
+         {}},
+        {"ripacut, a file in the way", ripacut, {"-d", "OUT", "CUT.DAT"}, withFileInTheWay, "", text::folderNotMade,
+         2, {}},
+        {"ripacut, an empty name", ripacut, {"--directory=", "CUT.DAT"}, layOutBoth, "", text::folderNotMade, 2, {}},
+        {"ripacut, over-long", ripacut, {"-d", tooLong, "CUT.DAT"}, layOutBoth, "", text::argumentTooLong, 1, {}},
+        {"ripacut, its own input stays", ripacut, {"-d", ".", "./000"}, ownInputAsPiece,
+         "cutting ... 000          [0001-0002]\n", text::writeFailed, 2, {}},
+    });
+}
+
+TEST(DirectoryOption, MembersCarryTheirTimesThere)
+{
+    TempFolder folder;
+    layOutGame(folder.path());
+
+    const RunResult result = runProgram(voxaunpack, {"-d", "OUT", "GAME.IDX"}, folder.path());
+
+    ASSERT_EQ(result.status, 0);
+    struct stat status;
+    ASSERT_EQ(stat((folder / "OUT/TITLE.BMP").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mtime, titleTime);
+    EXPECT_EQ(status.st_atime, titleTime);
+}
+
+TEST(DirectoryOption, RelativeFoldersStartFromTheStartingFolder)
+{
+    // Run from work/: the index lies in ../cd, the members go to ../OUT
+    // and to .. itself.
+    for (const char* chosen : {"../OUT", ".."}) {
+        SCOPED_TRACE(chosen);
+        TempFolder folder;
+        fs::create_directory(folder / "cd");
+        fs::create_directory(folder / "work");
+        layOutGame(folder / "cd");
+        const std::string prefix = std::string(chosen) == ".." ? "" : "OUT/";
+        Tree expected = treeBelow(folder.path());
+        for (const auto& [name, bytes] : gameMembers(prefix))
+            expected[name] = bytes;
+
+        const RunResult result = runProgram(voxaunpack, {"-d", chosen, "../cd/GAME.IDX"}, folder / "work");
+
+        EXPECT_EQ(result.out, "DATA TYPE:VOXA1.00  FILES:2\n../cd/GAME.VXA\n" + gameLines);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(treeBelow(folder.path()), expected);
+    }
+}
+
+// An archive on a read-only medium unpacks into a folder elsewhere; a
+// folder on the medium cannot be made.
+TEST(DirectoryOption, AnArchiveOnReadOnlyMedia)
+{
+    struct Case {
+        const char* title;
+        const std::string& program;
+        std::vector<std::string> arguments;
+        std::string out;
+        std::string err;
+        int status;
+        Tree made;
+    };
+    const std::vector<Case> cases = {
+        {"voxaunpack elsewhere", voxaunpack, {"-d", "OUT", "cd/GAME.IDX"},
+         "DATA TYPE:VOXA1.00  FILES:2\ncd/GAME.VXA\n" + gameLines, "", 0, gameMembers("OUT/")},
+        {"voxaunpack on the medium", voxaunpack, {"-d", "cd/OUT", "cd/GAME.IDX"},
+         "DATA TYPE:VOXA1.00  FILES:2\ncd/GAME.VXA\n", text::folderNotMade, 2, {}},
+        {"ripacut elsewhere", ripacut, {"-d", "OUT", "cd/CUT.DAT"}, cutLines + "Completed.\n", "", 0,
+         cutPieces("OUT/")},
+        {"ripacut on the medium", ripacut, {"-d", "cd/OUT", "cd/CUT.DAT"}, "", text::folderNotMade, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder folder;
+        fs::create_directory(folder / "cd");
+        layOutBoth(folder / "cd");
+        ReadOnlyFolder readOnly(folder / "cd");
+        if (!readOnly.readOnly())
+            GTEST_SKIP() << "the folder cannot be made read-only: as root a read-only bind mount needs mount rights";
+        Tree expected = treeBelow(folder.path());
+        for (const auto& [name, bytes] : c.made)
+            expected[name] = bytes;
+
+        const RunResult result = runProgram(c.program, c.arguments, folder.path());
+
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(treeBelow(folder.path()), expected);
+    }
+}
+
+TEST(DirectoryOption, WriteFailuresAsInANormalRun)
+{
+    struct Case {
+        const char* title;
+        const std::string& program;
+        std::vector<std::string> arguments;
+        std::string out;
+        std::string madeFile;
+    };
+    const Bytes big = patternBytes(20000, 4);
+    const std::vector<Case> cases = {
+        {"voxaunpack", voxaunpack, {"-d", "OUT", "W.IDX"},
+         "DATA TYPE:VOXA  FILES:2\nW.VXA\nBIG.BIN          2710 1980/00/00 00:00:00 00000000", "OUT/BIG.BIN"},
+        {"ripacut", ripacut, {"-d", "OUT", "W.DAT"}, "cutting ... 000          [0001-0200]\n", "OUT/000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder folder;
+        writeFileBytes(folder / "W.IDX",
+                       voxaIndexBytes({"VOXA", {{"BIG", ".BIN", 0, 0, 0, 10000}, {"NEVER", "", 0, 0, 0, 1}}}));
+        writeFileBytes(folder / "W.VXA", big);
+        writeFileBytes(folder / "W.DAT", ripaFileBytes({"RIPA DAT", 2, {0x0001, 0x0200, 0x0201}, big, 32}));
+        RunOptions limited;
+        limited.fileSizeLimit = 6000;
+
+        const RunResult result = runProgram(c.program, c.arguments, folder.path(), limited);
+
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, text::writeFailed);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(folderEntries(folder.path()), (std::vector<std::string>{"OUT", "W.DAT", "W.IDX", "W.VXA"}));
+        EXPECT_EQ(folderEntries(folder / "OUT"), std::vector<std::string>{fs::path(c.madeFile).filename().string()});
+        EXPECT_EQ(fs::file_size(folder / c.madeFile), 6000u);
+    }
+}
+
+TEST(LowerCaseDataFile, IsTheDataFileWhenNothingHasTheUpperCaseName)
+{
+    const Bytes upper = patternBytes(200, 5);
+    const Bytes lower = patternBytes(200, 6);
+    const std::vector<VoxaMember> members = {{"M", "", 0, 0, 0x10, 100}};
+    const std::string line = "M                  64 1980/00/00 00:00:00 00000010\n";
+    const auto archive = [&](const std::string& index, std::vector<std::pair<std::string, Bytes>> data) {
+        return [=](const std::string& f) {
+            writeFileBytes(f + "/" + index, voxaIndexBytes({"VOXA", members}));
+            for (const auto& [name, bytes] : data)
+                writeFileBytes(f + "/" + name, bytes);
+        };
+    };
+    const auto member = [&](const std::string& folder, const Bytes& data) {
+        return Tree{{folder, ""}, {folder + "M", text(expectedMember(data, 0x10, 100))}};
+    };
+    const std::string header = "DATA TYPE:VOXA  FILES:1\n";
+    // Windows finds a name in any case, and prints the name it looked for.
+    const bool anyCase = testingWindowsBuild();
+    std::vector<OptionCase> cases = {
+        {"game.idx with game.vxa", voxaunpack, {"game.idx"}, archive("game.idx", {{"game.vxa", lower}}),
+         header + (anyCase ? "game.VXA\n" : "game.vxa\n") + line, "", 0, member("game/", lower)},
+        {"listed", voxaunpack, {"-l", "game.idx"}, archive("game.idx", {{"game.vxa", lower}}),
+         header + (anyCase ? "game.VXA\n" : "game.vxa\n") + line, "", 0, {}},
+        {"both cases: the upper one wins", voxaunpack, {"A.IDX"},
+         archive("A.IDX", {{"A.VXA", upper}, {"A.vxa", lower}}), header + "A.VXA\n" + line, "", 0,
+         member("A/", upper)},
+        {"ripacut is not concerned", ripacut, {"-l", "cut.dat"},
+         [](const std::string& f) { writeFileBytes(f + "/cut.dat", cutBytes); }, cutLines + "Completed.\n", "", 0, {}},
+    };
+    if (anyCase) {
+        cases.push_back({"A.Vxa", voxaunpack, {"A.IDX"}, archive("A.IDX", {{"A.Vxa", lower}}),
+                         header + "A.VXA\n" + line, "", 0, member("A/", lower)});
+    } else {
+        cases.push_back({"A.Vxa is not tried", voxaunpack, {"A.IDX"}, archive("A.IDX", {{"A.Vxa", lower}}),
+                         header + "A.VXA\n", text::dataNotFound, 1, {}});
+        cases.push_back({"a dangling link is nothing", voxaunpack, {"A.IDX"},
+                         [&](const std::string& f) {
+                             archive("A.IDX", {{"A.vxa", lower}})(f);
+                             fs::create_symlink("NONE", f + "/A.VXA");
+                         },
+                         header + "A.vxa\n" + line, "", 0, member("A/", lower)});
+        cases.push_back({"a folder is something", voxaunpack, {"A.IDX"},
+                         [&](const std::string& f) {
+                             archive("A.IDX", {{"A.vxa", lower}})(f);
+                             fs::create_directory(f + "/A.VXA");
+                         },
+                         header + "A.VXA\n", text::dataNotFound, 1, {}});
+    }
+    expectRuns(cases);
+}
+
+}  // namespace
