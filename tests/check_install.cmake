@@ -1,5 +1,6 @@
 # Installs the build into a fresh prefix under WORK and runs the installed
-# programs on the shipped samples, as a user who installed them would:
+# programs on the shipped samples, as a user who installed them would, and
+# lints the installed pages with groff and mandoc (skipped without them):
 #   cmake -DBUILD=... -DSAMPLES=... -DWORK=... -DVERSION=... -DGROFF=... -DMANDOC=... -P check_install.cmake
 file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
@@ -80,3 +81,7 @@ foreach(page IN ITEMS voxaunpack.1 ripacut.1)
     endif()
   endif()
 endforeach()
+# Everything else passed; pages that were not linted are still no pass.
+if(NOT GROFF OR NOT MANDOC)
+  message("groff or mandoc is missing: the pages were not linted by both (Debian: apt-get install groff-base mandoc)")
+endif()
