@@ -60,8 +60,8 @@ bool dropTo(unsigned user)
 void openToOthers(const std::string& path)
 {
     namespace fs = std::filesystem;
-    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-                              | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                              | fs::perms::others_exec);
 }
 
 // A copy of program that another user may run, in folder: the build may
