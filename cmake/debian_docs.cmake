@@ -24,11 +24,40 @@ foreach(page IN LISTS EXTRACT_MAN_PAGES)
   list(APPEND EXTRACT_COMPRESSED_PAGES ${docs}/${name}.gz)
 endforeach()
 
-# The package's first release of each version; its changelog entry is dated
-# when the build is configured, or at SOURCE_DATE_EPOCH when that is set.
+# The package's first release of each version. Its changelog entry carries
+# the release's date from CHANGELOG.md, so that every build of a release
+# makes the same package, at the end of that day, so that it is newer than
+# an earlier release's entry of the same day, as Debian requires.
 set(EXTRACT_DEBIAN_RELEASE 1)
 set(EXTRACT_DEBIAN_VERSION ${PROJECT_VERSION}-${EXTRACT_DEBIAN_RELEASE})
-string(TIMESTAMP EXTRACT_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+string(REPLACE "." "\\." version_pattern ${PROJECT_VERSION})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/CHANGELOG.md)
+file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/CHANGELOG.md release_heading ENCODING UTF-8 REGEX "^## ${version_pattern} ")
+if(NOT release_heading MATCHES " ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
+  message(FATAL_ERROR "CHANGELOG.md has no heading \"## ${PROJECT_VERSION} — YYYY-MM-DD\" for this version")
+endif()
+set(year ${CMAKE_MATCH_1})
+set(day_text ${CMAKE_MATCH_3})
+math(EXPR month "1${CMAKE_MATCH_2} - 100")
+math(EXPR day "1${CMAKE_MATCH_3} - 100")
+# Days since 1970-01-01, a Thursday, counting years from March so that
+# the leap day ends them.
+if(month GREATER 2)
+  set(march_year ${year})
+  math(EXPR march_month "${month} - 3")
+else()
+  math(EXPR march_year "${year} - 1")
+  math(EXPR march_month "${month} + 9")
+endif()
+math(EXPR days "${march_year} * 365 + ${march_year} / 4 - ${march_year} / 100 + ${march_year} / 400
+                + (153 * ${march_month} + 2) / 5 + ${day} - 1 - 719468")
+math(EXPR weekday "(${days} + 4) % 7")
+math(EXPR month_index "${month} - 1")
+set(weekday_names Sun Mon Tue Wed Thu Fri Sat)
+set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(GET weekday_names ${weekday} weekday_name)
+list(GET month_names ${month_index} month_name)
+set(EXTRACT_CHANGELOG_DATE "${weekday_name}, ${day_text} ${month_name} ${year} 23:59:59 +0000")
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/changelog.Debian.in ${docs}/changelog.Debian @ONLY)
 set(EXTRACT_DEBIAN_CHANGELOG ${docs}/changelog.Debian.gz)
 extract_gzip(${docs}/changelog.Debian ${EXTRACT_DEBIAN_CHANGELOG})

@@ -1,5 +1,6 @@
 # Installs the build into a fresh prefix under WORK and runs the installed
-# programs on the shipped samples, as a user who installed them would:
+# programs on the shipped samples, as a user who installed them would, and
+# lints the installed pages with groff and mandoc (skipped without them):
 #   cmake -DBUILD=... -DSAMPLES=... -DWORK=... -DVERSION=... -DGROFF=... -DMANDOC=... -P check_install.cmake
 file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
@@ -16,34 +17,59 @@ foreach(file IN ITEMS bin/voxaunpack bin/ripacut share/man/man1/voxaunpack.1.gz 
   endif()
 endforeach()
 
-# Runs an installed program in WORK/run and expects its exact output.
-function(expect_run program argument expected_out)
+# Runs an installed program in WORK/run with LC_ALL=locale and expects its
+# exact output; the rest of the arguments, "COMMAND ...", read that output
+# in a pipe.
+function(expect_run locale program argument expected_out)
   execute_process(
-    COMMAND ${prefix}/bin/${program} ${argument}
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=${locale} ${prefix}/bin/${program} ${argument}
+    ${ARGN}
     WORKING_DIRECTORY ${WORK}/run
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err
-    RESULT_VARIABLE status)
-  if(NOT status EQUAL 0 OR NOT err STREQUAL "" OR NOT out STREQUAL expected_out)
-    message(FATAL_ERROR "${program} ${argument}: status ${status}\nout:\n${out}\nerr:\n${err}\nexpected out:\n${expected_out}")
+    RESULTS_VARIABLE statuses)
+  if(NOT statuses MATCHES "^0(;0)*$" OR NOT err STREQUAL "" OR NOT out STREQUAL expected_out)
+    message(FATAL_ERROR "${program} ${argument}: statuses ${statuses}\nout:\n${out}\nerr:\n${err}\nexpected out:\n${expected_out}")
   endif()
 endfunction()
 
 file(MAKE_DIRECTORY ${WORK}/run)
-file(COPY ${SAMPLES}/SAMPLE.IDX ${SAMPLES}/SAMPLE.VXA ${SAMPLES}/RIPA.DAT DESTINATION ${WORK}/run)
-expect_run(voxaunpack SAMPLE.IDX [[
+file(COPY ${SAMPLES}/SAMPLE.IDX ${SAMPLES}/SAMPLE.VXA ${SAMPLES}/RIPA.DAT ${SAMPLES}/JAPANESE.IDX
+          ${SAMPLES}/JAPANESE.VXA DESTINATION ${WORK}/run)
+expect_run(C voxaunpack SAMPLE.IDX [[
 DATA TYPE:VOXA1.00  FILES:3
 SAMPLE.VXA
 README.TXT         4a 2004/11/28 13:18:22 000013c1
 TITLE.BMP        1388 1998/03/14 09:30:00 00000000
 NOTES.TXT          39 2001/07/01 18:45:10 00001388
 ]])
-expect_run(ripacut RIPA.DAT [[
+expect_run(C ripacut RIPA.DAT [[
 cutting ... 000          [0001-0004]
 cutting ... 001          [0004-0009]
 cutting ... 002          [0009-0009]
 Completed.
 ]])
+
+# The Japanese names as the README shows them: converted in a UTF-8
+# locale, the stored Shift_JIS bytes in the C locale (as cat -v shows them).
+expect_run(C.UTF-8 voxaunpack JAPANESE.IDX [[
+DATA TYPE:VOXA見本  FILES:3
+JAPANESE.VXA
+日本語.TXT         40 1996/05/20 10:04:56 00000000
+ﾀｲﾄﾙ.BMP          4b0 1997/08/01 21:00:00 00000040
+得点表.TXT         50 1999/12/31 07:15:30 000004f0
+]])
+file(GLOB written RELATIVE ${WORK}/run/JAPANESE ${WORK}/run/JAPANESE/*)
+if(NOT written STREQUAL "得点表.TXT;日本語.TXT;ﾀｲﾄﾙ.BMP")
+  message(FATAL_ERROR "JAPANESE.IDX in a UTF-8 locale wrote: ${written}")
+endif()
+expect_run(C voxaunpack JAPANESE.IDX [[
+DATA TYPE:VOXAM-^LM-)M-^V{  FILES:3
+JAPANESE.VXA
+M-^SM-zM-^V{M-^LM-j.TXT         40 1996/05/20 10:04:56 00000000
+M-@M-2M-DM-Y.BMP          4b0 1997/08/01 21:00:00 00000040
+M-^SM->M-^S_M-^U\.TXT         50 1999/12/31 07:15:30 000004f0
+]] COMMAND cat -v)
 
 file(SIZE ${WORK}/run/SAMPLE/TITLE.BMP title_size)
 file(SIZE ${WORK}/run/RIPA/001 piece_size)
@@ -80,3 +106,7 @@ foreach(page IN ITEMS voxaunpack.1 ripacut.1)
     endif()
   endif()
 endforeach()
+# Everything else passed; pages that were not linted are still no pass.
+if(NOT GROFF OR NOT MANDOC)
+  message("groff or mandoc is missing: the pages were not linted by both (Debian: apt-get install groff-base mandoc)")
+endif()

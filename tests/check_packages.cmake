@@ -1,7 +1,8 @@
 # Makes the packages of a build in WORK and checks that each holds the
 # programs, the manual pages (as text for Windows), the README, the
-# changelog and the licence, and that the .deb's changelogs are of the
-# package's version:
+# changelog and the licence, that the .deb's changelogs are of the
+# package's version and release date, and that it names the libraries it
+# depends on:
 #   cmake -DCPACK_CONFIG=... -DWORK=... [-DWINDOWS=ON] -P check_packages.cmake
 file(REMOVE_RECURSE ${WORK})
 # Under a umask that leaves group and others out, so that permissions
@@ -68,4 +69,30 @@ execute_process(COMMAND gzip -dc ${unpacked}/usr/share/doc/voxa-extract/changelo
 string(REGEX REPLACE "-[^-]*$" "" upstream_version "${version}")
 if(NOT upstream MATCHES "\n## ([^ \n]+)" OR NOT CMAKE_MATCH_1 STREQUAL upstream_version)
   message(FATAL_ERROR "the package is version ${upstream_version}, CHANGELOG.md's newest release is ${CMAKE_MATCH_1}")
+endif()
+
+# The Debian changelog is dated by the release, not by the build, so that
+# two builds of a release make the same package.
+string(REPLACE "." "\\." version_pattern "${upstream_version}")
+if(NOT upstream MATCHES "\n## ${version_pattern} [^\n]* ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\n")
+  message(FATAL_ERROR "CHANGELOG.md gives no date for ${upstream_version}")
+endif()
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+math(EXPR month_index "1${CMAKE_MATCH_2} - 101")
+list(GET months ${month_index} month)
+set(release_date "${CMAKE_MATCH_3} ${month} ${CMAKE_MATCH_1}")
+if(NOT changelog MATCHES "\n -- [^\n]*  ([A-Z][a-z][a-z], [^\n]*)\n" OR NOT CMAKE_MATCH_1 MATCHES ", ${release_date} ")
+  message(FATAL_ERROR "the newest Debian changelog entry is dated ${CMAKE_MATCH_1}, the release ${release_date}")
+endif()
+
+# dpkg-shlibdeps writes the libraries the programs need into Depends:;
+# without it CPack makes the package all the same, with no Depends: at all.
+execute_process(COMMAND dpkg-deb --field ${debs} Depends OUTPUT_VARIABLE depends OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT depends MATCHES "libc6")
+  find_program(SHLIBDEPS dpkg-shlibdeps)
+  if(NOT SHLIBDEPS)
+    message("dpkg-shlibdeps is not installed: the .deb names no libraries in Depends: (Debian: apt-get install dpkg-dev)")
+    return()
+  endif()
+  message(FATAL_ERROR "the .deb's Depends: does not name libc6: \"${depends}\"")
 endif()

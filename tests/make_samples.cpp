@@ -40,6 +40,33 @@ void writeVoxaSample(const std::string& folder)
     writeFileBytes(folder + "/SAMPLE.VXA", data);
 }
 
+// A VOXA pair named in Shift_JIS, to show the names' conversion: the data
+// type VOXA見本 ("sample"), 日本語.TXT in kanji, ﾀｲﾄﾙ.BMP in half-width
+// katakana and 得点表.TXT, whose last character 表 ends in the byte 0x5C,
+// a backslash in ASCII.
+void writeJapaneseSample(const std::string& folder)
+{
+    const Bytes kanji = textBytes("This member's name is in kanji: nihongo, the Japanese language.\n");
+    const Bytes scores = textBytes("The name of this member ends in the bytes 0x95 0x5C: one character, not a path.\n");
+    const Bytes title = patternBytes(1200, 1990);
+    Bytes data;
+    append(data, kanji);
+    append(data, title);
+    append(data, scores);
+
+    VoxaIndex index{"VOXA\x8c\xa9\x96\x7b", {}};
+    index.members = {
+        {"\x93\xfa\x96\x7b\x8c\xea", ".TXT", dosTime(10, 4, 56), dosDate(1996, 5, 20), 0,
+         static_cast<std::uint16_t>(kanji.size())},
+        {"\xc0\xb2\xc4\xd9", ".BMP", dosTime(21, 0, 0), dosDate(1997, 8, 1), static_cast<std::uint32_t>(kanji.size()),
+         static_cast<std::uint16_t>(title.size())},
+        {"\x93\xbe\x93\x5f\x95\x5c", ".TXT", dosTime(7, 15, 30), dosDate(1999, 12, 31),
+         static_cast<std::uint32_t>(kanji.size() + title.size()), static_cast<std::uint16_t>(scores.size())},
+    };
+    writeFileBytes(folder + "/JAPANESE.IDX", voxaIndexBytes(index));
+    writeFileBytes(folder + "/JAPANESE.VXA", data);
+}
+
 // A RIPA cut file of three pieces, the last one empty.
 void writeRipaSample(const std::string& folder)
 {
@@ -58,6 +85,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     writeVoxaSample(argv[1]);
+    writeJapaneseSample(argv[1]);
     writeRipaSample(argv[1]);
     return 0;
 }

@@ -310,6 +310,7 @@ TEST_F(Ripacut, APieceFileThatCannotBeCreatedStopsTheRun)
 TEST_F(Ripacut, AReadOnlyPieceFileStopsTheRun)
 {
     SKIP_WHERE_READ_ONLY_FILES_ARE_WRITABLE();
+    SKIP_WHERE_THE_ORDINARY_USER_CANNOT_RUN_PROGRAMS();
     writeCut("R.DAT", {"RIPA DAT", 3, {0x0001, 0x0002, 0x0003, 0x0004}, patternBytes(96, 1), 32});
     const RunOptions asUser = readOnlyFileIn(folder.path(), "R", "000", "old");
 
@@ -518,6 +519,7 @@ TEST_F(Ripacut, AFolderThatCannotBeMadeStopsTheRunBeforeAnyPiece)
 TEST_F(Ripacut, AFolderThatCannotBeEnteredStopsTheRunBeforeAnyPiece)
 {
     SKIP_ON_WINDOWS_BUILD("folder permissions of another user; Wine runs only as the owner of its prefix");
+    SKIP_WHERE_THE_ORDINARY_USER_CANNOT_RUN_PROGRAMS();
     namespace fs = std::filesystem;
     const Bytes input = writeCut("N.DAT", twoPieces());
     fs::create_directory(folder / "N");
@@ -526,7 +528,7 @@ TEST_F(Ripacut, AFolderThatCannotBeEnteredStopsTheRunBeforeAnyPiece)
     if (geteuid() == 0) {
         // Root enters any folder: the run is an ordinary user, who may
         // write the current folder.
-        asUser.dropToUser = 65534;
+        asUser.dropToUser = ordinaryUser;
         fs::permissions(folder.path(), fs::perms::all);
     }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -57,6 +58,30 @@ bool leaveDevEmpty()
 {
     return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
            && mount("tmpfs", "/dev", "tmpfs", 0, "size=16k") == 0;
+}
+
+bool dropTo(unsigned user)
+{
+    return setgroups(0, nullptr) == 0 && setgid(user) == 0 && setuid(user) == 0;
+}
+
+// Lets every user read path and enter it (a folder) or run it (a file).
+void openToOthers(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                              | fs::perms::others_exec);
+}
+
+// A copy of program that another user may run, in folder: the build may
+// lie where no other user reaches it (a clone under /root, mode 0700).
+std::string copyForOtherUsers(const std::string& program, const TempFolder& folder)
+{
+    const std::string copy = folder / std::filesystem::path(program).filename().string();
+    std::filesystem::copy_file(program, copy);
+    openToOthers(copy);
+    openToOthers(folder.path());
+    return copy;
 }
 
 // Everything the child needs, made before the fork: a child forked while
@@ -118,9 +143,10 @@ void prepareLaunch(ChildLaunch& launch, const std::string& program, const std::v
     launch.envp.push_back(nullptr);
 }
 
-[[noreturn]] void runChild(const ChildLaunch& launch, const std::string& program, const std::string& folder,
-                           const RunOptions& options, const std::string& outPath, const std::string& errPath,
-                           int outputPipe)
+// Runs program, from its copy executable when that is not empty.
+[[noreturn]] void runChild(const ChildLaunch& launch, const std::string& program, const std::string& executable,
+                           const std::string& folder, const RunOptions& options, const std::string& outPath,
+                           const std::string& errPath, int outputPipe)
 {
     const int out = outputPipe >= 0 ? outputPipe : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = options.combineOutput ? out : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -132,13 +158,7 @@ void prepareLaunch(ChildLaunch& launch, const std::string& program, const std::v
     dup2(err, 2);
     if (options.withoutDev && !leaveDevEmpty())
         _exit(127);
-    // Opened while still root: the user dropped to may not search the
-    // folders above the build (a checkout under /root, say), but may run the
-    // program itself.
-    const int programFile = options.dropToUser ? open(program.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-    if (options.dropToUser
-        && (programFile < 0 || setgroups(0, nullptr) != 0 || setgid(*options.dropToUser) != 0
-            || setuid(*options.dropToUser) != 0))
+    if (options.dropToUser && !dropTo(*options.dropToUser))
         _exit(127);
     // The native programs must cope with both signals themselves; Wine is
     // not to be tested for that.
@@ -152,10 +172,8 @@ void prepareLaunch(ChildLaunch& launch, const std::string& program, const std::v
     }
     for (const int descriptor : options.closedDescriptors)
         close(descriptor);
-    if (programFile >= 0)
-        fexecve(programFile, launch.argv.data(), launch.envp.data());
-    else
-        execvpe(launch.argv[0], launch.argv.data(), launch.envp.data());
+    // A copy still starts under the program's own name.
+    execvpe(executable.empty() ? launch.argv[0] : executable.c_str(), launch.argv.data(), launch.envp.data());
     _exit(127);
 }
 
@@ -200,6 +218,12 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     const bool byCmd = isWindowsProgram(program) && redirectedByCmd(options);
     const std::string outPath = options.stdoutFile.empty() || byCmd ? capture / "stdout" : options.stdoutFile;
     const std::string errPath = options.stderrFile.empty() || byCmd ? capture / "stderr" : options.stderrFile;
+    std::optional<TempFolder> copyFolder;
+    std::string executable;
+    if (options.dropToUser) {
+        copyFolder.emplace();
+        executable = copyForOtherUsers(program, *copyFolder);
+    }
     int outputPipe[2] = {-1, -1};
     if (options.onOutput && pipe2(outputPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
@@ -209,7 +233,7 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     if (child < 0)
         throw std::runtime_error("fork failed");
     if (child == 0)
-        runChild(launch, program, folder, options, outPath, errPath, outputPipe[1]);
+        runChild(launch, program, executable, folder, options, outPath, errPath, outputPipe[1]);
     const std::string piped = options.onOutput ? readOutputPipe(child, outputPipe, options.onOutput) : "";
     int wait = 0;
     if (waitpid(child, &wait, 0) != child)
@@ -277,11 +301,31 @@ RunOptions readOnlyFileIn(const std::string& parent, const std::string& folder, 
     // Wine runs only as the owner of its prefix, and as root writes
     // read-only files: those tests skip there.
     if (geteuid() == 0 && !testingWindowsBuild()) {
-        options.dropToUser = 65534;
+        options.dropToUser = ordinaryUser;
         fs::permissions(parent, fs::perms::all);
         fs::permissions(inFolder, fs::perms::all);
     }
     return options;
+}
+
+std::string whyOrdinaryUserCannotRunPrograms()
+{
+    if (geteuid() != 0 || testingWindowsBuild())
+        return "";
+    TempFolder folder;
+    const std::string probe = folder / "probe";
+    std::ofstream{probe};
+    openToOthers(probe);
+    openToOthers(folder.path());
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(dropTo(ordinaryUser) && access(probe.c_str(), X_OK) == 0 ? 0 : 1);
+    int wait = 0;
+    if (child > 0 && waitpid(child, &wait, 0) == child && WIFEXITED(wait) && WEXITSTATUS(wait) == 0)
+        return "";
+    return "as root the run drops to user " + std::to_string(ordinaryUser) + ", who cannot run programs from "
+           + std::filesystem::path(folder.path()).parent_path().string()
+           + " (the temporary folder, TMPDIR or /tmp, must let that user in and allow running programs)";
 }
 
 FifoReader::FifoReader(const std::string& fifo)

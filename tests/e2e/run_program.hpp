@@ -15,7 +15,7 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> environment;  // added or replaced
     std::optional<long long> fileSizeLimit;                        // RLIMIT_FSIZE
     bool combineOutput = false;                                    // stdout and stderr into one file
-    std::optional<unsigned> dropToUser;                            // run under this user and group id
+    std::optional<unsigned> dropToUser;                            // run a copy under this user and group id
     std::vector<int> closedDescriptors;                            // closed before the program starts
     // Standard output, or standard error, into this file (made or truncated)
     // as the shell's > does it; a Windows program's streams are redirected
@@ -71,10 +71,28 @@ private:
     std::string path_;
 };
 
+// The user a test run as root drops to for what root alone may do: write
+// read-only files, enter any folder.
+constexpr unsigned ordinaryUser = 65534;
+
+// Why a run as ordinaryUser cannot start its program here, or "" when it
+// can or when no run drops to it (natively as root only). Such a run starts
+// a copy of the program from a temporary folder of its own, which that user
+// must be able to enter and execute from.
+std::string whyOrdinaryUserCannotRunPrograms();
+
+// Skips a test whose run drops to ordinaryUser when that cannot work here.
+#define SKIP_WHERE_THE_ORDINARY_USER_CANNOT_RUN_PROGRAMS()                                                             \
+    do {                                                                                                               \
+        const std::string reason = whyOrdinaryUserCannotRunPrograms();                                                 \
+        if (!reason.empty())                                                                                           \
+            GTEST_SKIP() << reason;                                                                                    \
+    } while (false)
+
 // Makes folder/name a read-only file holding bytes, and returns the
 // options under which a run cannot write it: as root, which writes
-// read-only files, the run drops to an ordinary user who may write folder
-// and its parent.
+// read-only files, the run drops to ordinaryUser, who may write folder and
+// its parent.
 RunOptions readOnlyFileIn(const std::string& parent, const std::string& folder, const std::string& name,
                           const std::string& bytes);
 

@@ -262,13 +262,14 @@ TEST_F(VoxaunpackHazards, AFolderThatCannotBeEnteredWritesNothing)
 {
     if (windowsBuildRunsAsRoot())
         GTEST_SKIP() << "Wine: run as root, it enters any folder";
+    SKIP_WHERE_THE_ORDINARY_USER_CANNOT_RUN_PROGRAMS();
     writeTwoMembers(folder, "G.IDX", "G.VXA");
     fs::create_directory(folder / "G");
     fs::permissions(folder / "G", fs::perms::none);
     RunOptions options;
     if (geteuid() == 0) {
         // Root enters any folder: the run drops to an ordinary user.
-        options.dropToUser = 65534;
+        options.dropToUser = ordinaryUser;
         fs::permissions(folder.path(), fs::perms::all);
     }
 
