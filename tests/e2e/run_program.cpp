@@ -18,6 +18,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -147,6 +148,22 @@ std::string readOutputPipe(pid_t child, int (&outputPipe)[2],
     return received;
 }
 
+// A pseudo-terminal in raw mode: its reading end (the master) and the
+// terminal itself, as a pipe's two ends.
+bool openRawTerminal(int (&ends)[2])
+{
+    ends[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (ends[0] < 0 || grantpt(ends[0]) != 0 || unlockpt(ends[0]) != 0)
+        return false;
+    const char* name = ptsname(ends[0]);
+    ends[1] = name == nullptr ? -1 : open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    struct termios mode;
+    if (ends[1] < 0 || tcgetattr(ends[1], &mode) != 0)
+        return false;
+    cfmakeraw(&mode);
+    return tcsetattr(ends[1], TCSANOW, &mode) == 0;
+}
+
 }  // namespace
 
 const char* wineCommand()
@@ -165,7 +182,9 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     const std::string outPath = options.stdoutFile.empty() || byCmd ? capture / "stdout" : options.stdoutFile;
     const std::string errPath = options.stderrFile.empty() || byCmd ? capture / "stderr" : options.stderrFile;
     int outputPipe[2] = {-1, -1};
-    if (options.onOutput && pipe2(outputPipe, O_CLOEXEC) != 0)
+    if (options.onOutput && options.outputOnTerminal && !openRawTerminal(outputPipe))
+        throw std::runtime_error("no pseudo-terminal");
+    if (options.onOutput && !options.outputOnTerminal && pipe2(outputPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     const pid_t child = fork();
     if (child < 0)

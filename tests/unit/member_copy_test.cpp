@@ -15,8 +15,8 @@ namespace {
 struct Source {
     MemberSource member;
     explicit Source(const std::string& path)
-        : member{std::fopen(path.c_str(), "rb"), {}}
     {
+        member.stream = std::fopen(path.c_str(), "rb");
         protectInput(member.protectedFiles, member.stream);
     }
     ~Source() { std::fclose(member.stream); }
