@@ -715,16 +715,14 @@ TEST_F(VoxaunpackHazards, AReadErrorInTheHeaderStopsBeforeAnyOutput)
 // by then, though a file or pipe would get them a buffer at a time.
 TEST_F(VoxaunpackHazards, EachPrintIsVisibleOnATerminalWhenItReturns)
 {
+    SKIP_ON_WINDOWS_BUILD("on a terminal Wine gives the program a console, which draws its own screen");
     const std::vector<VoxaMember> members = {{"A", ".BIN", 0, 0, 0, 5}};
     writeArchive("F", members, patternBytes(5, 10));
     fs::create_directory(folder / "F");
     OpenGate gate(folder / "F", true);
     if (!gate.armed())
         GTEST_SKIP() << gate.skipReason();
-    // As the bytes arrive: the Windows build ends its lines in CR LF.
-    const std::string lineEnd = testingWindowsBuild() ? "\r\n" : "\n";
-    const std::string beforeCreate =
-        "DATA TYPE:VOXA  FILES:1" + lineEnd + "F.VXA" + lineEnd + listingLine("A.BIN", 5, 0);
+    const std::string beforeCreate = "DATA TYPE:VOXA  FILES:1\nF.VXA\n" + listingLine("A.BIN", 5, 0);
     bool released = false;
     RunOptions options;
     options.outputOnTerminal = true;
