@@ -6,12 +6,27 @@
 
 #include "common/console.hpp"
 
+#include <stdio.h>
+
+namespace {
+
+// The stream on the one member file open at a time.
+std::FILE* stream = nullptr;
+
+}  // namespace
+
 bool MemberFile::create(const char* name, const ProtectedFiles& protectedFiles)
 {
     file_ = createOutputFile(name, protectedFiles);
-    if (file_ == nullptr)
+    if (file_ < 0)
         return false;
-    std::setvbuf(file_, nullptr, _IOFBF, blockSize);
+    stream = fdopen(file_, "wb");
+    if (stream == nullptr) {
+        closeFile(file_);
+        file_ = -1;
+        return false;
+    }
+    std::setvbuf(stream, nullptr, _IOFBF, blockSize);
     held_ = 0;
     failed_ = false;
     return true;
@@ -20,8 +35,8 @@ bool MemberFile::create(const char* name, const ProtectedFiles& protectedFiles)
 bool MemberFile::writeOut(const unsigned char* bytes, std::size_t count)
 {
     for (std::size_t i = 0; i < count && !failed_; ++i) {
-        std::fputc(bytes[i], file_);
-        failed_ = std::ferror(file_) != 0;
+        std::fputc(bytes[i], stream);
+        failed_ = std::ferror(stream) != 0;
     }
     return !failed_;
 }
@@ -34,24 +49,22 @@ bool MemberFile::add(std::size_t count)
 
 bool MemberFile::close(TimeValue time)
 {
-    if (file_ == nullptr)
+    if (file_ < 0)
         return false;
-    failed_ = failed_ || std::fflush(file_) != 0;
+    failed_ = failed_ || std::fflush(stream) != 0;
     const int timesHandle = !failed_ && time != noFileTime ? keepFileHandle(file_) : -1;
-    const bool written = std::fclose(file_) == 0 && !failed_;
-    file_ = nullptr;
+    const bool written = std::fclose(stream) == 0 && !failed_;
+    stream = nullptr;
+    file_ = -1;
     if (written && timesHandle >= 0)
         setFileTimes(timesHandle, time);
     releaseFileHandle(timesHandle);
     return written;
 }
 
-// The plain way reads through the stream's own buffer, a byte at a time.
-void readSourceUnbuffered(std::FILE*)
-{
-}
-
-MemberCopy copyMember(const MemberSource& source, std::int32_t offset, std::int32_t count, const char* name,
+// The plain way positions the stream and reads through its own buffer, a
+// byte at a time.
+MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t count, const char* name,
                       MemberFile& output)
 {
     const bool positioned = std::fseek(source.stream, offset, SEEK_SET) == 0;

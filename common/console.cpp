@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -36,11 +37,21 @@ std::string formatted(const char* format, ...)
 
 void printOut(const char* format, ...)
 {
+    // A line is printed for every member: one that fits here is formatted
+    // once, without an allocation; a longer text is formatted again at its
+    // length.
+    char line[256];
     va_list arguments;
+    va_list again;
     va_start(arguments, format);
-    const std::string text = formattedList(format, arguments);
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
-    writeText(stdout, text, TextOrigin::shiftJis);
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof line)
+        writeText(stdout, std::string_view(line, static_cast<std::size_t>(length)), TextOrigin::shiftJis);
+    else
+        writeText(stdout, formattedList(format, again), TextOrigin::shiftJis);
+    va_end(again);
 }
 
 void printPathLine(const char* path)

@@ -9,11 +9,8 @@
 bool MemberFile::create(const char* name, const ProtectedFiles& protectedFiles)
 {
     file_ = createOutputFile(name, protectedFiles);
-    if (file_ == nullptr)
+    if (file_ < 0)
         return false;
-    // The blocks are held here, so the stream itself must not buffer again:
-    // what is due then reaches the file in one write, exactly when due.
-    std::setvbuf(file_, nullptr, _IONBF, 0);
     held_ = 0;
     failed_ = false;
     return true;
@@ -33,7 +30,7 @@ bool MemberFile::writeOut(const unsigned char* bytes, std::size_t count)
     // A short write is followed by another until the file system refuses,
     // so that the file keeps everything it accepted.
     while (!failed_ && count > 0) {
-        const std::size_t written = std::fwrite(bytes, 1, count, file_);
+        const std::size_t written = writeToFile(file_, bytes, count);
         failed_ = written == 0;
         bytes += written;
         count -= written;
@@ -60,58 +57,103 @@ bool MemberFile::close(TimeValue time)
         discarding_ = false;
         return true;
     }
-    if (file_ == nullptr)
+    if (file_ < 0)
         return false;
     (void)writeOut(buffer_.data(), held_);
     held_ = 0;
     // A handle kept across the close sets the times on the very file
-    // written, after its last byte; files without times need none.
+    // written, and only once the close has shown that all of it arrived;
+    // files without times need none.
     const int timesHandle = !failed_ && time != noFileTime ? keepFileHandle(file_) : -1;
-    const bool written = std::fclose(file_) == 0 && !failed_;
-    file_ = nullptr;
+    const bool written = closeFile(file_) && !failed_;
+    file_ = -1;
     if (written && timesHandle >= 0)
         setFileTimes(timesHandle, time);
     releaseFileHandle(timesHandle);
     return written;
 }
 
-void readSourceUnbuffered(std::FILE* source)
+namespace {
+
+bool canBePositioned(MemberSource& source)
 {
-    std::setvbuf(source, nullptr, _IONBF, 0);
+    using Positioning = MemberSource::Positioning;
+    if (source.positioning == Positioning::unknown)
+        source.positioning = canPosition(source.stream) ? Positioning::possible : Positioning::impossible;
+    return source.positioning == Positioning::possible;
 }
 
-MemberCopy copyMember(const MemberSource& source, std::int32_t offset, std::int32_t count, const char* name,
+// Serves count bytes at position from the window when it holds them, or
+// holds all the source has there; false when it cannot tell.
+bool takeFromWindow(const SourceWindow& window, std::int64_t position, unsigned char* bytes, std::size_t count,
+                    std::size_t& got)
+{
+    const std::int64_t end = window.start + static_cast<std::int64_t>(window.held);
+    if (position < window.start || (position + static_cast<std::int64_t>(count) > end && !window.reachesEnd))
+        return false;
+    got = static_cast<std::size_t>(std::clamp<std::int64_t>(end - position, 0, static_cast<std::int64_t>(count)));
+    if (got > 0)
+        std::memcpy(bytes, window.bytes.data() + (position - window.start), got);
+    return true;
+}
+
+// Reads count bytes at position of the source into bytes: a small chunk
+// through the window, which one read fills for the members after it too,
+// a large one straight. Returns how many arrived; failed on a read error.
+std::size_t readSource(MemberSource& source, std::int64_t position, unsigned char* bytes, std::size_t count,
+                       bool& failed)
+{
+    failed = false;
+    // An offset the source cannot reach reads like one past the end: never
+    // bytes from wherever a stream happens to stand.
+    if (position < 0 || !canBePositioned(source))
+        return 0;
+    std::size_t got = 0;
+    SourceWindow& window = source.window;
+    if (count <= SourceWindow::servedMost) {
+        if (takeFromWindow(window, position, bytes, count, got))
+            return got;
+        window.start = position;
+        window.held = readAt(source.stream, position, window.bytes.data(), window.size, failed);
+        window.reachesEnd = !failed && window.held < window.size;
+        if (takeFromWindow(window, position, bytes, count, got))
+            return got;
+        // An error after the window's bytes belongs to this chunk only if
+        // the chunk reaches it: its own read tells.
+    }
+    return readAt(source.stream, position, bytes, count, failed);
+}
+
+}  // namespace
+
+MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t count, const char* name,
                       MemberFile& output)
 {
-    // An offset the stream cannot reach reads like one past the end: never
-    // bytes from wherever the stream happened to stand.
-    bool sourceEnded = std::fseek(source.stream, offset, SEEK_SET) != 0;
-    // An error state belongs to the read that caused it, not to this member.
-    std::clearerr(source.stream);
     if (source.onlyRead)
         output.discard();
     else if (!output.create(name, source.protectedFiles))
         return {CopyResult::notCreated, 0};
 
+    std::int64_t position = offset;
     std::int32_t remaining = std::max<std::int32_t>(count, 0);
     std::int32_t missing = 0;
+    bool sourceEnded = false;
     while (remaining > 0) {
         const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(remaining), MemberFile::chunkSize);
         unsigned char* chunk = output.room();
-        std::size_t got = 0;
-        if (!sourceEnded) {
-            got = std::fread(chunk, 1, wanted, source.stream);
-            sourceEnded = got < wanted;
-        }
+        bool readFailed = false;
+        const std::size_t got = sourceEnded ? 0 : readSource(source, position, chunk, wanted, readFailed);
         // The bytes read before an error reach the file like any others:
         // blocks with a byte after them now, the rest at the close.
-        if (sourceEnded && std::ferror(source.stream) != 0)
+        if (readFailed)
             return {output.add(got) ? CopyResult::readFailed : CopyResult::writeFailed, missing};
+        sourceEnded = got < wanted;
         std::memset(chunk + got, 0xFF, wanted - got);
         if (!output.add(wanted))
             return {CopyResult::writeFailed, missing};
         missing += static_cast<std::int32_t>(wanted - got);
         remaining -= static_cast<std::int32_t>(wanted);
+        position += static_cast<std::int64_t>(wanted);
     }
     return {CopyResult::copied, missing};
 }

@@ -1,5 +1,5 @@
-// The copy of one member's bytes from a source stream into a new file,
-// with the write checks that decide when a failure shows.
+// The copy of one member's bytes from a source file into a new file, with
+// the write checks that decide when a failure shows.
 #pragma once
 
 #include <array>
@@ -15,8 +15,8 @@
 // one (1 to 4,096 bytes) at the close. A write error therefore shows during
 // the copy exactly when a block other than the last one fails, and at the
 // close when the last one does. The bytes arrive a chunk at a time in the
-// file's own buffer, straight from the source, and everything that may be
-// written goes out in one call.
+// file's own buffer, and everything that may be written goes out in one
+// call, on a plain descriptor: a stream's buffer would only add calls.
 class MemberFile {
 public:
     static constexpr std::size_t blockSize = 4096;
@@ -58,7 +58,7 @@ public:
 private:
     bool writeOut(const unsigned char* bytes, std::size_t count);
 
-    std::FILE* file_ = nullptr;
+    int file_ = -1;
     std::size_t held_ = 0;
     bool failed_ = false;
     bool discarding_ = false;
@@ -73,13 +73,32 @@ enum class CopyResult {
     readFailed,   // the source reported a read error, not its end
 };
 
+// The source's bytes from one read at some offset, from which the members
+// that lie next to each other there (the usual layout) are taken without a
+// read of their own.
+struct SourceWindow {
+    static constexpr std::size_t size = 32 * 1024;
+    // Larger chunks are read straight into their file's buffer: a window
+    // holds at least two of those it serves.
+    static constexpr std::size_t servedMost = size / 2;
+
+    std::int64_t start = 0;
+    std::size_t held = 0;
+    bool reachesEnd = false;  // the source's end came at start + held
+    std::array<unsigned char, size> bytes;
+};
+
 // Where members come from: the stream they are read from, and the run's
 // input files and log files, which no member may replace. A run that only
-// tests the archive reads every member and creates no file.
+// tests the archive reads every member and creates no file. The rest is
+// the copy's own: whether the source can be read at an offset (asked at
+// the first member) and the window.
 struct MemberSource {
-    std::FILE* stream;
+    std::FILE* stream = nullptr;
     ProtectedFiles protectedFiles;
     bool onlyRead = false;
+    enum class Positioning { unknown, possible, impossible } positioning = Positioning::unknown;
+    SourceWindow window;
 };
 
 // Adds an open input of the run to the files no member may replace.
@@ -100,24 +119,18 @@ inline void protectConsoleFiles(ProtectedFiles& protectedFiles)
     }
 }
 
-// Has a source read each chunk of a member straight from the file into the
-// member's buffer, in one read: for members that each lie somewhere else,
-// a stream buffer only adds reads and copying. Called before the stream's
-// first use.
-void readSourceUnbuffered(std::FILE* source);
-
 struct MemberCopy {
     CopyResult result;
     std::int32_t missingBytes;  // written as 0xFF: the source had no bytes there
 };
 
-// Positions the source at offset, creates name in the current directory
-// (unless the source is only read) and copies count bytes into it. Bytes that lie past the source's end, or
-// at an offset the source cannot be positioned to, are written as 0xFF
-// and counted as missing. On a read error the bytes read before it are
+// Creates name in the current directory (unless the source is only read)
+// and copies into it the count bytes at offset of the source. Bytes that
+// lie past the source's end, or at an offset the source cannot be
+// positioned to, are written as 0xFF and counted as missing. On a read error the bytes read before it are
 // kept for the file. A count of zero or less leaves an empty file. The
 // file stays open in output for closeMember.
-MemberCopy copyMember(const MemberSource& source, std::int32_t offset, std::int32_t count, const char* name,
+MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t count, const char* name,
                       MemberFile& output);
 
 // Closes the member's file and gives it time as both its times (none for

@@ -76,15 +76,27 @@ void matchDataFileCase(char* path);
 // writer, and without one reads as empty.
 std::FILE* openInputFile(const char* path);
 
+// True when an input stream can be read at any offset: a file, not a pipe,
+// FIFO or terminal.
+bool canPosition(std::FILE* input);
+
+// Reads up to count bytes at offset (at least 0) of an input that can be
+// positioned, without moving the stream, until count bytes, the end of the
+// file or a read error. Returns how many bytes arrived; failed tells an
+// error from the end.
+std::size_t readAt(std::FILE* input, std::int64_t offset, unsigned char* bytes, std::size_t count, bool& failed);
+
 // Where a printed text comes from, which decides how it is shown.
 enum class TextOrigin {
     shiftJis,     // the programs' messages and the archive's texts and names
     commandLine,  // text from the command line: paths and the program's name
 };
 
-// Writes text to stream (standard output or error) and flushes it, so
-// that it is visible when the call returns; "\n" becomes the platform's
-// line end. A Shift_JIS text appears in the user's character set where
+// Writes text to stream (standard output or error); "\n" becomes the
+// platform's line end. Standard error, and standard output on a terminal
+// (a console on Windows), show the text when the call returns; standard
+// output into a file or pipe holds it in the stream's buffer, to go out a
+// buffer at a time, at a flush or at the exit. A Shift_JIS text appears in the user's character set where
 // all of it converts (as convertShiftJisText), else as its bytes. On
 // Windows a console gets every text that decodes as UTF-16 through the
 // wide call, whatever its code page; a file or pipe gets Shift_JIS texts
@@ -123,23 +135,32 @@ struct ProtectedFiles {
     }
 };
 
-// Creates name in the current folder as an empty file and opens it as a
-// binary output stream. name is the stored Shift_JIS name; the file on disk
-// carries it in the user's character set where it converts (on Windows,
+// Creates name in the current folder as an empty file and opens it for
+// writing, as a plain descriptor. name is the stored Shift_JIS name; the
+// file on disk carries it in the user's character set where it converts (on Windows,
 // decoded from code page 932 whatever the system's code page, a pair or
 // byte that code page leaves unassigned read as its default character ・,
 // as a Japanese Windows reads it). A file already there under that name is
 // replaced: on POSIX systems the name is removed and a new file made (the
 // old one's mode is not kept), on Windows the file is truncated. Refuses
-// (nullptr, nothing changed) a name that is one of the protected files or
+// (-1, nothing changed) a name that is one of the protected files or
 // that the user may not write, and on POSIX systems a symbolic link, a file
 // with more than one hard link or anything but a plain file.
-std::FILE* createOutputFile(const char* name, const ProtectedFiles& protectedFiles);
+int createOutputFile(const char* name, const ProtectedFiles& protectedFiles);
 
-// A second handle on an open file, which stays valid after the stream is
+// Writes up to count bytes to a file from createOutputFile and returns how
+// many it took; 0 when it took none (the disk is full, a file size limit,
+// an error).
+std::size_t writeToFile(int file, const unsigned char* bytes, std::size_t count);
+
+// Closes a file from createOutputFile; false when the close reports that
+// bytes written before did not reach the file.
+bool closeFile(int file);
+
+// A second handle on an open file, which stays valid after the file is
 // closed, so that the times can be set on the very file that was written.
 // -1 when none can be had.
-int keepFileHandle(std::FILE* file);
+int keepFileHandle(int file);
 
 // Sets the last-access and last-modification times of the file behind a
 // kept handle, both in one operation. The result is not needed by the

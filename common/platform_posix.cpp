@@ -86,6 +86,10 @@ bool openConverter()
     return !converterFailed;
 }
 
+// Asked once, at the start: whether each print to standard output must be
+// flushed to be seen.
+bool outputIsTerminal = false;
+
 }  // namespace
 
 void useLocaleCharacterSet()
@@ -138,6 +142,7 @@ void prepareProcess()
                 break;
         }
     }
+    outputIsTerminal = isatty(STDOUT_FILENO) == 1;
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     useLocaleCharacterSet();
@@ -160,7 +165,11 @@ void writeText(std::FILE* stream, std::string_view text, TextOrigin origin)
     if (origin == TextOrigin::shiftJis && convertShiftJisText(text, converted))
         text = converted;
     std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+    // Standard error has no buffer. On a terminal the line is shown now,
+    // even a line not yet ended; into a file or pipe it waits for a full
+    // buffer.
+    if (stream != stdout || outputIsTerminal)
+        std::fflush(stream);
 }
 
 bool makeFolder(const char* path)
@@ -212,6 +221,30 @@ std::FILE* openInputFile(const char* path)
     return file;
 }
 
+bool canPosition(std::FILE* input)
+{
+    return lseek(fileno(input), 0, SEEK_CUR) >= 0;
+}
+
+std::size_t readAt(std::FILE* input, std::int64_t offset, unsigned char* bytes, std::size_t count, bool& failed)
+{
+    // A read may return fewer bytes than asked before the end: only none at
+    // all, or an error, ends it.
+    std::size_t got = 0;
+    failed = false;
+    while (got < count) {
+        const off_t at = static_cast<off_t>(offset + static_cast<std::int64_t>(got));
+        const ssize_t read = pread(fileno(input), bytes + got, count - got, at);
+        if (read < 0 && errno == EINTR)
+            continue;
+        failed = read < 0;
+        if (read <= 0)
+            break;
+        got += static_cast<std::size_t>(read);
+    }
+    return got;
+}
+
 bool identifyFile(std::FILE* file, FileIdentity& identity)
 {
     struct stat status;
@@ -230,7 +263,7 @@ bool identifyConsoleFile(std::FILE* stream, FileIdentity& identity)
     return true;
 }
 
-std::FILE* createOutputFile(const char* storedName, const ProtectedFiles& protectedFiles)
+int createOutputFile(const char* storedName, const ProtectedFiles& protectedFiles)
 {
     std::string converted;
     const char* name = convertShiftJisText(storedName, converted) ? converted.c_str() : storedName;
@@ -241,17 +274,26 @@ std::FILE* createOutputFile(const char* storedName, const ProtectedFiles& protec
     int descriptor = createNewFile(name);
     if (descriptor < 0 && errno == EEXIST && mayReplace(name, protectedFiles) && unlink(name) == 0)
         descriptor = createNewFile(name);
-    if (descriptor < 0)
-        return nullptr;
-    std::FILE* file = fdopen(descriptor, "wb");
-    if (file == nullptr)
-        close(descriptor);
-    return file;
+    return descriptor;
 }
 
-int keepFileHandle(std::FILE* file)
+std::size_t writeToFile(int file, const unsigned char* bytes, std::size_t count)
 {
-    return fcntl(fileno(file), F_DUPFD_CLOEXEC, 3);
+    ssize_t written = -1;
+    do
+        written = write(file, bytes, count);
+    while (written < 0 && errno == EINTR);
+    return written > 0 ? static_cast<std::size_t>(written) : 0;
+}
+
+bool closeFile(int file)
+{
+    return close(file) == 0;
+}
+
+int keepFileHandle(int file)
+{
+    return fcntl(file, F_DUPFD_CLOEXEC, 3);
 }
 
 void setFileTimes(int handle, TimeValue time)

@@ -270,7 +270,9 @@ void writeText(std::FILE* stream, std::string_view text, TextOrigin origin)
     if (origin == TextOrigin::commandLine && decodePath(text, wide) && encodeText(CP_ACP, wide, systemText))
         text = systemText;
     std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+    // Standard output into a file or pipe waits for a full buffer.
+    if (stream != stdout)
+        std::fflush(stream);
 }
 
 bool convertShiftJisText(std::string_view, std::string&)
@@ -331,6 +333,37 @@ std::FILE* openInputFile(const char* path)
     return file;
 }
 
+bool canPosition(std::FILE* input)
+{
+    // A pipe's handle takes a read at an offset too, but reads on from
+    // wherever the pipe stands.
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(input)));
+    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
+}
+
+std::size_t readAt(std::FILE* input, std::int64_t offset, unsigned char* bytes, std::size_t count, bool& failed)
+{
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(input)));
+    std::size_t got = 0;
+    failed = false;
+    while (got < count) {
+        const std::uint64_t at = static_cast<std::uint64_t>(offset) + got;
+        OVERLAPPED position = {};
+        position.Offset = static_cast<DWORD>(at);
+        position.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const DWORD wanted = static_cast<DWORD>(count - got < 1u << 30 ? count - got : 1u << 30);
+        DWORD read = 0;
+        if (!ReadFile(handle, bytes + got, wanted, &read, &position)) {
+            failed = GetLastError() != ERROR_HANDLE_EOF;
+            break;
+        }
+        if (read == 0)
+            break;
+        got += read;
+    }
+    return got;
+}
+
 bool identifyFile(std::FILE* file, FileIdentity& identity)
 {
     return identifyDescriptor(_fileno(file), identity);
@@ -343,7 +376,7 @@ bool identifyConsoleFile(std::FILE* stream, FileIdentity& identity)
            && identifyDescriptor(_fileno(stream), identity);
 }
 
-std::FILE* createOutputFile(const char* name, const ProtectedFiles& protectedFiles)
+int createOutputFile(const char* name, const ProtectedFiles& protectedFiles)
 {
     // Opened without truncating, so that one of the run's own inputs or log
     // files is recognised, whatever name leads to it, before a byte of it
@@ -352,25 +385,34 @@ std::FILE* createOutputFile(const char* name, const ProtectedFiles& protectedFil
     constexpr int mode = _S_IREAD | _S_IWRITE;
     const std::wstring wide = decodeShiftJisName(name);
     if (wide.empty())
-        return nullptr;
+        return -1;
     const int descriptor = _wopen(wide.c_str(), flags, mode);
     if (descriptor < 0)
-        return nullptr;
+        return -1;
     FileIdentity identity;
     if (!identifyDescriptor(descriptor, identity) || protectedFiles.holds(identity)
         || _chsize_s(descriptor, 0) != 0) {
         _close(descriptor);
-        return nullptr;
+        return -1;
     }
-    std::FILE* file = _fdopen(descriptor, "wb");
-    if (file == nullptr)
-        _close(descriptor);
-    return file;
+    return descriptor;
 }
 
-int keepFileHandle(std::FILE* file)
+std::size_t writeToFile(int file, const unsigned char* bytes, std::size_t count)
 {
-    return _dup(_fileno(file));
+    const unsigned wanted = static_cast<unsigned>(count < 1u << 30 ? count : 1u << 30);
+    const int written = _write(file, bytes, wanted);
+    return written > 0 ? static_cast<std::size_t>(written) : 0;
+}
+
+bool closeFile(int file)
+{
+    return _close(file) == 0;
+}
+
+int keepFileHandle(int file)
+{
+    return _dup(file);
 }
 
 void setFileTimes(int handle, TimeValue time)

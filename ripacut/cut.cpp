@@ -68,7 +68,7 @@ void printProgress(const PathBuffer& name, const DecodedPiece& piece)
 // Writes one piece into the current folder, or only reads it when the
 // input is only read; returns its failure status, or complete. Notes in
 // dataShort when a whole block lay past the input.
-int cutPiece(const MemberSource& input, int index, const DecodedPiece& piece, bool& dataShort)
+int cutPiece(MemberSource& input, int index, const DecodedPiece& piece, bool& dataShort)
 {
     const PathBuffer name = pieceName(index);
     printProgress(name, piece);
@@ -84,13 +84,13 @@ int cutPiece(const MemberSource& input, int index, const DecodedPiece& piece, bo
 }
 
 // Prints one piece's line, which is all that a listing does.
-int listPiece(const MemberSource&, int index, const DecodedPiece& piece, bool&)
+int listPiece(MemberSource&, int index, const DecodedPiece& piece, bool&)
 {
     printProgress(pieceName(index), piece);
     return status::complete;
 }
 
-using PieceStep = int (*)(const MemberSource& input, int index, const DecodedPiece& piece, bool& dataShort);
+using PieceStep = int (*)(MemberSource& input, int index, const DecodedPiece& piece, bool& dataShort);
 
 }  // namespace
 
@@ -125,7 +125,9 @@ int runRipacut(int argc, char* argv[])
         return fail(unsupportedFormat, status::writeError);
 
     // A listing and a test make no folder; a test still reads every piece.
-    MemberSource source{input.get(), {}, !writing};
+    MemberSource source;
+    source.stream = input.get();
+    source.onlyRead = !writing;
     protectInput(source.protectedFiles, input.get());
     protectConsoleFiles(source.protectedFiles);
     if (writing && !enterOutputFolder(folder, settings->folder != nullptr))

@@ -94,7 +94,7 @@ void printListing(const DecodedMember& member)
 // Writes one member into the current folder, or only reads it when the
 // data is only read; returns its failure status, or complete. Notes in
 // dataShort when the member lacked source bytes.
-int extractMember(const MemberSource& data, const DecodedMember& member, bool& dataShort)
+int extractMember(MemberSource& data, const DecodedMember& member, bool& dataShort)
 {
     const TimeValue time = memberTimeValue(member);
     printListing(member);
@@ -115,14 +115,14 @@ int extractMember(const MemberSource& data, const DecodedMember& member, bool& d
 }
 
 // Prints one member's line, which is all that a listing does.
-int listMember(const MemberSource&, const DecodedMember& member, bool&)
+int listMember(MemberSource&, const DecodedMember& member, bool&)
 {
     printListing(member);
     printOut("\n");
     return status::complete;
 }
 
-using MemberStep = int (*)(const MemberSource& data, const DecodedMember& member, bool& dataShort);
+using MemberStep = int (*)(MemberSource& data, const DecodedMember& member, bool& dataShort);
 
 // Opens the data file as the members' source; false when it cannot be
 // opened.
@@ -131,7 +131,6 @@ bool openDataFile(const char* path, InputFile& dataFile, MemberSource& data)
     dataFile.reset(openInputFile(path));
     if (!dataFile)
         return false;
-    readSourceUnbuffered(dataFile.get());
     data.stream = dataFile.get();
     protectInput(data.protectedFiles, dataFile.get());
     return true;

@@ -1,6 +1,7 @@
 // Failing and read-only file systems for the end-to-end tests.
 #include "file_systems.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -95,10 +96,11 @@ FilledFifo::~FilledFifo()
         close(end_);
 }
 
-OpenGate::OpenGate(const std::string& path)
+OpenGate::OpenGate(const std::string& path, bool inFolder)
 {
+    const std::uint64_t events = inFolder ? FAN_OPEN_PERM | FAN_EVENT_ON_CHILD : FAN_OPEN_PERM;
     group_ = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
-    if (group_ >= 0 && fanotify_mark(group_, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, path.c_str()) != 0) {
+    if (group_ >= 0 && fanotify_mark(group_, FAN_MARK_ADD, events, AT_FDCWD, path.c_str()) != 0) {
         close(group_);
         group_ = -1;
     }

@@ -69,10 +69,12 @@ private:
 };
 
 // Holds the first open of an existing file until letOpenGo: the opener
-// waits in the open (a fanotify permission check, which needs root).
+// waits in the open (a fanotify permission check, which needs root). With
+// inFolder, path is a folder, and the first open of a file in it is held,
+// one being created included.
 class OpenGate {
 public:
-    explicit OpenGate(const std::string& path);
+    explicit OpenGate(const std::string& path, bool inFolder = false);
     ~OpenGate();
     OpenGate(const OpenGate&) = delete;
     OpenGate& operator=(const OpenGate&) = delete;

@@ -19,6 +19,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -201,6 +202,22 @@ std::string readOutputPipe(pid_t child, int (&outputPipe)[2],
     return received;
 }
 
+// A pseudo-terminal in raw mode: its reading end (the master) and the
+// terminal itself, as a pipe's two ends.
+bool openRawTerminal(int (&ends)[2])
+{
+    ends[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (ends[0] < 0 || grantpt(ends[0]) != 0 || unlockpt(ends[0]) != 0)
+        return false;
+    const char* name = ptsname(ends[0]);
+    ends[1] = name == nullptr ? -1 : open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    struct termios mode;
+    if (ends[1] < 0 || tcgetattr(ends[1], &mode) != 0)
+        return false;
+    cfmakeraw(&mode);
+    return tcsetattr(ends[1], TCSANOW, &mode) == 0;
+}
+
 }  // namespace
 
 const char* wineCommand()
@@ -225,7 +242,9 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         executable = copyForOtherUsers(program, *copyFolder);
     }
     int outputPipe[2] = {-1, -1};
-    if (options.onOutput && pipe2(outputPipe, O_CLOEXEC) != 0)
+    if (options.onOutput && options.outputOnTerminal && !openRawTerminal(outputPipe))
+        throw std::runtime_error("no pseudo-terminal");
+    if (options.onOutput && !options.outputOnTerminal && pipe2(outputPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     ChildLaunch launch;
     prepareLaunch(launch, program, arguments, options);

@@ -32,6 +32,9 @@ struct RunOptions {
     // reader that has seen enough does. Gives up on a program that neither
     // writes nor ends for a minute.
     std::function<bool(const std::string& received)> onOutput;
+    // With onOutput: standard output is a terminal instead (in raw mode, so
+    // that the bytes arrive as written), as when a user watches the run.
+    bool outputOnTerminal = false;
 };
 
 struct RunResult {

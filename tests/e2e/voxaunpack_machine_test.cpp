@@ -738,34 +738,36 @@ TEST_F(VoxaunpackHazards, AReadErrorInTheHeaderStopsBeforeAnyOutput)
     }
 }
 
-// The run is held in opening the data file: the header and data-file lines
-// must have reached the pipe by then.
-TEST_F(VoxaunpackHazards, EachPrintIsVisibleWhenItReturns)
+// The run is held in creating the member's file: on a terminal the lines
+// before it, and the member's line without its end, must have been shown
+// by then, though a file or pipe would get them a buffer at a time.
+TEST_F(VoxaunpackHazards, EachPrintIsVisibleOnATerminalWhenItReturns)
 {
+    SKIP_ON_WINDOWS_BUILD("on a terminal Wine gives the program a console, which draws its own screen");
     const std::vector<VoxaMember> members = {{"A", ".BIN", 0, 0, 0, 5}};
     writeArchive("F", members, patternBytes(5, 10));
-    OpenGate gate(folder / "F.VXA");
+    fs::create_directory(folder / "F");
+    OpenGate gate(folder / "F", true);
     if (!gate.armed())
         GTEST_SKIP() << gate.skipReason();
-    // As the bytes arrive: the Windows build ends its lines in CR LF.
-    const std::string beforeOpen =
-        testingWindowsBuild() ? "DATA TYPE:VOXA  FILES:1\r\nF.VXA\r\n" : "DATA TYPE:VOXA  FILES:1\nF.VXA\n";
+    const std::string beforeCreate = "DATA TYPE:VOXA  FILES:1\nF.VXA\n" + listingLine("A.BIN", 5, 0);
     bool released = false;
     RunOptions options;
+    options.outputOnTerminal = true;
     options.onOutput = [&](const std::string& received) {
-        if (!released && received.size() >= beforeOpen.size()) {
+        if (!released && received.size() >= beforeCreate.size()) {
             // Nothing more can have come: the run prints nothing before
-            // the open, which waits for the gate.
+            // the file is made, which waits for the gate.
             released = true;
-            EXPECT_EQ(received, beforeOpen);
-            EXPECT_TRUE(gate.letOpenGo()) << "the data file was never opened";
+            EXPECT_EQ(received, beforeCreate);
+            EXPECT_TRUE(gate.letOpenGo()) << "the member's file was never made";
         }
         return true;
     };
 
     const RunResult result = run({"F.IDX"}, options);
 
-    EXPECT_TRUE(released) << "the lines before the data file's open never arrived";
+    EXPECT_TRUE(released) << "the lines before the member's file was made never arrived";
     EXPECT_EQ(result.out, listing("F.VXA", members));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);

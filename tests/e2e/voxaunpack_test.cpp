@@ -391,6 +391,29 @@ TEST_F(Voxaunpack, AFailingCloseIsReportedAfterTheLineEnd)
     EXPECT_EQ(member("disk/ONE.BIN"), expectedMember(data, 100, 8193));
 }
 
+// A file whose close fails may not hold what was written: it keeps the
+// times of its making, never the member's stored ones.
+TEST_F(Voxaunpack, AMemberWhoseCloseFailsGetsNoStoredTime)
+{
+    SKIP_ON_WINDOWS_BUILD("a close that fails on the Linux side is not reported to a Windows program");
+    writeArchive("C", {"VOXA", {{"ONE", ".BIN", dosTime(13, 18, 22), dosDate(2004, 11, 28), 0, 10}}},
+                 patternBytes(10, 5));
+    std::filesystem::create_directory(folder / "disk");
+    FailingMount failing(folder / "disk", folder / "mnt");
+    if (!failing.mounted())
+        GTEST_SKIP() << failing.skipReason();
+    std::filesystem::create_directory_symlink("mnt", folder / "C");
+
+    const RunResult result = run({"C.IDX"});
+
+    EXPECT_EQ(result.err, text::writeFailed);
+    EXPECT_EQ(result.status, 2);
+    struct stat status;
+    ASSERT_EQ(stat((folder / "disk/ONE.BIN").c_str(), &status), 0);
+    EXPECT_NE(status.st_mtime, utcSeconds(2004, 11, 28, 13, 18, 22));
+    EXPECT_NE(status.st_atime, utcSeconds(2004, 11, 28, 13, 18, 22));
+}
+
 // A write error must show exactly where the 4,096-byte blocks reach the
 // file: at the byte after a full block, or at the close.
 TEST_F(Voxaunpack, WriteErrorsUnderAFileSizeLimit)

@@ -15,8 +15,8 @@ namespace {
 struct Source {
     MemberSource member;
     explicit Source(const std::string& path)
-        : member{std::fopen(path.c_str(), "rb"), {}}
     {
+        member.stream = std::fopen(path.c_str(), "rb");
         protectInput(member.protectedFiles, member.stream);
     }
     ~Source() { std::fclose(member.stream); }
@@ -52,6 +52,48 @@ TEST(MemberCopy, CopiesExactRangesAndFillsPastTheEndWithFF)
                                    ? Bytes(c.count, 0xFF)
                                    : expectedMember(data, c.offset, static_cast<std::size_t>(std::max(c.count, 0)));
         EXPECT_EQ(readFileBytes(name), expected);
+    }
+}
+
+// Members read one after another from a source several windows long:
+// neighbours, one across a window's end, going back, a jump, and members
+// that reach and pass the source's end.
+TEST(MemberCopy, CopiesMembersInAnyOrderAcrossTheSourceWindow)
+{
+    TempFolder folder;
+    const std::int32_t size = 100000;
+    const Bytes data = patternBytes(static_cast<std::size_t>(size), 13);
+    writeFileBytes(folder / "src", data);
+    Source source(folder / "src");
+    const std::int32_t window = static_cast<std::int32_t>(SourceWindow::size);
+    const std::int32_t largest = static_cast<std::int32_t>(SourceWindow::servedMost);
+    const struct {
+        std::int32_t offset, count;
+    } members[] = {
+        {0, 200},
+        {200, 200},
+        {400, largest},
+        {window - 100, 300},
+        {window + 200, 50},
+        {100, 10},
+        {window - 1, 2},
+        {size - 150, 100},
+        {size - 50, 100},
+        {size - 300, 200},
+        {size + 10, 20},
+        {50, largest + 1},
+        {size - 20, largest},
+        {7, 1},
+    };
+    for (const auto& m : members) {
+        SCOPED_TRACE(testing::Message() << m.offset << "+" << m.count);
+        const std::string name = folder / "out";
+        MemberFile output;
+        const MemberCopy copy = copyMember(source.member, m.offset, m.count, name.c_str(), output);
+        ASSERT_EQ(copy.result, CopyResult::copied);
+        ASSERT_TRUE(closeMember(output));
+        EXPECT_EQ(copy.missingBytes, std::max(0, m.offset + m.count - std::max(m.offset, size)));
+        EXPECT_EQ(readFileBytes(name), expectedMember(data, m.offset, static_cast<std::size_t>(m.count)));
     }
 }
 
