@@ -120,6 +120,7 @@ TEST(HelpAndVersion, NearMissesGetTheUsageLineAndNamesWithADotStayFileNames)
         {"--version=1", {"--version=1"}, nullptr, "", voxaunpackUsage, 1},
         {"-h.IDX", {"-h.IDX"}, nullptr, "", text::indexNotOpened, 1},
         {"--version.IDX", {"--version.IDX"}, nullptr, "", text::indexNotOpened, 1},
+        {"--helper.IDX", {"--helper.IDX"}, nullptr, "", text::indexNotOpened, 1},
         {"--help second", {"NONE.IDX", "--help"}, nullptr, "", text::indexNotOpened, 1},
     };
     expectFailures(voxaunpack, voxaunpackCases);
@@ -127,6 +128,7 @@ TEST(HelpAndVersion, NearMissesGetTheUsageLineAndNamesWithADotStayFileNames)
     const std::vector<FailureCase> ripacutCases = {
         {"--Version", {"--Version"}, nullptr, "", ripacutUsage, 1},
         {"-h.DAT", {"-h.DAT"}, nullptr, "", text::inputNotOpened, 1},
+        {"--help.DAT", {"--help.DAT"}, nullptr, "", text::inputNotOpened, 1},
         {"--version second", {"NONE.DAT", "--version"}, nullptr, "", text::inputNotOpened, 1},
     };
     expectFailures(ripacut, ripacutCases);

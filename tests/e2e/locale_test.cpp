@@ -56,12 +56,17 @@ struct NamedMember {
     std::string file;   // the file's name on disk
 };
 
-// タイトル.BMP and 表.TXT (0x95 0x5C), half-width katakana, ASCII, COMｹ
-// (COM¹, a device, in code page 1252), and a name with a byte that is no
-// Shift_JIS character.
+// タイトル.BMP and 表.TXT (0x95 0x5C), characters that only code page 932
+// has (① in row 13, 纊 with lead byte 0xFA and trail byte 0x5C), 日～ whose
+// wave dash Windows reads as the fullwidth tilde U+FF5E, half-width
+// katakana, ASCII, COMｹ (COM¹, a device, in code page 1252), and a name with
+// a byte that is no Shift_JIS character.
 const std::vector<NamedMember> namedMembers = {
     {"\x83\x5e\x83\x43\x83\x67\x83\x8b", ".BMP", "タイトル.BMP", "タイトル.BMP"},
     {"\x95\x5c", ".TXT", "表.TXT      ", "表.TXT"},
+    {"\x87\x40", ".TXT", "①.TXT      ", "①.TXT"},
+    {"\xfa\x5c", ".TXT", "纊.TXT      ", "纊.TXT"},
+    {"\x93\xfa\x81\x60", ".TXT", "日\xef\xbd\x9e.TXT    ", "日\xef\xbd\x9e.TXT"},
     {"\xb1\xb2\xb3", ".TXT", "ｱｲｳ.TXT     ", "ｱｲｳ.TXT"},
     {"README", ".TXT", "README.TXT  ", "README.TXT"},
     {"COM\xb9", "", "COMｹ        ", "COMｹ"},
@@ -71,14 +76,14 @@ const std::vector<NamedMember> namedMembers = {
 // VOXA and 日本 (Japan) as the data type.
 const std::string japaneseDataType = "VOXA\x93\xfa\x96\x7b";
 
-Bytes writeNamedArchive(const TempFolder& folder)
+Bytes writeNamedArchive(const TempFolder& folder, unsigned dataSeed = 21)
 {
     VoxaIndex index{japaneseDataType, {}};
     for (std::size_t i = 0; i < namedMembers.size(); ++i)
         index.members.push_back({namedMembers[i].name, namedMembers[i].extension, storedTime, storedDate,
                                  static_cast<std::uint32_t>(i * 3), 5});
     writeFileBytes(folder / "J.IDX", voxaIndexBytes(index));
-    const Bytes data = patternBytes(30, 21);
+    const Bytes data = patternBytes(namedMembers.size() * 3 + 2, dataSeed);
     writeFileBytes(folder / "J.VXA", data);
     return data;
 }
@@ -93,7 +98,7 @@ std::string listingTail(std::size_t i)
 // The listing as stored, byte for byte.
 std::string storedListing()
 {
-    std::string out = "DATA TYPE:" + japaneseDataType + "  FILES:6\nJ.VXA\n";
+    std::string out = "DATA TYPE:" + japaneseDataType + "  FILES:" + std::to_string(namedMembers.size()) + "\nJ.VXA\n";
     for (std::size_t i = 0; i < namedMembers.size(); ++i) {
         char field[16];
         std::snprintf(field, sizeof field, "%-12s", (namedMembers[i].name + namedMembers[i].extension).c_str());
@@ -102,28 +107,33 @@ std::string storedListing()
     return out;
 }
 
+// The second run, over the same folder with other data, replaces each file
+// under its name on disk.
 TEST(NamesInTheLocale, AUnicodeLocaleGetsJapaneseListingsAndFileNames)
 {
     SKIP_ON_WINDOWS_BUILD("the console text of the Windows build stays Shift_JIS; its names follow code page 932");
-    TempFolder folder;
-    const Bytes data = writeNamedArchive(folder);
-
-    const RunResult result = runProgram(voxaunpack, {"J.IDX"}, folder.path(), inLocale("C.UTF-8"));
-
-    std::string out = "DATA TYPE:VOXA日本  FILES:6\nJ.VXA\n";
+    std::string out = "DATA TYPE:VOXA日本  FILES:" + std::to_string(namedMembers.size()) + "\nJ.VXA\n";
     std::vector<std::string> files;
     for (std::size_t i = 0; i < namedMembers.size(); ++i) {
         out += namedMembers[i].shown + listingTail(i);
         files.push_back(namedMembers[i].file);
     }
-    EXPECT_EQ(result.out, out);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(folderEntries(folder / "J"), sorted(files));
-    for (std::size_t i = 0; i < namedMembers.size(); ++i) {
-        const std::string path = folder / ("J/" + namedMembers[i].file);
-        expectStoredTimes(path);  // before reading, which sets the access time
-        EXPECT_EQ(readFileBytes(path), expectedMember(data, i * 3, 5)) << namedMembers[i].file;
+    TempFolder folder;
+    for (const unsigned dataSeed : {21u, 22u}) {
+        SCOPED_TRACE(dataSeed == 21 ? "into a new folder" : "again, over the files of the first run");
+        const Bytes data = writeNamedArchive(folder, dataSeed);
+
+        const RunResult result = runProgram(voxaunpack, {"J.IDX"}, folder.path(), inLocale("C.UTF-8"));
+
+        EXPECT_EQ(result.out, out);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(folderEntries(folder / "J"), sorted(files));
+        for (std::size_t i = 0; i < namedMembers.size(); ++i) {
+            const std::string path = folder / ("J/" + namedMembers[i].file);
+            expectStoredTimes(path);  // before reading, which sets the access time
+            EXPECT_EQ(readFileBytes(path), expectedMember(data, i * 3, 5)) << namedMembers[i].file;
+        }
     }
 }
 
@@ -245,7 +255,8 @@ TEST(NamesInTheLocale, AWesternWindowsWritesTheJapaneseNames)
     EXPECT_EQ(result.out, storedListing());
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
-    const std::vector<std::string> files = {"タイトル.BMP", "表.TXT", "ｱｲｳ.TXT", "README.TXT", "COMｹ", "タ\uf8f3.BIN"};
+    const std::vector<std::string> files = {"タイトル.BMP", "表.TXT",     "①.TXT", "纊.TXT",      "日\xef\xbd\x9e.TXT",
+                                            "ｱｲｳ.TXT",      "README.TXT", "COMｹ",  "タ\uf8f3.BIN"};
     EXPECT_EQ(folderEntries(folder / "J"), sorted(files));
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string path = folder / ("J/" + files[i]);

@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +130,11 @@ TEST_F(Ripacut, AZeroEndEntryOrTheInputsEndStopsTheTable)
         {"count 0", ripaFileBytes({"RIPA DAT", 0, {0x0001, 0x0002}, {}, 0}), "Completed.\n", {}, false},
         {"magic in 18 bytes", ripaFileBytes({"RIPA DAT", 3, {0x0001}, {}, 0}), "Completed.\n", {}, false},
         {"second entry 0", ripaFileBytes({"RIPA DAT", 3, {0x0001, 0x0000, 0x0005}, {}, 0}), "Completed.\n", {}, false},
+        {"a start entry of 0: the first piece starts at the header",
+         ripaFileBytes({"RIPA DAT", 2, {0x0000, 0x0002, 0x0003}, patternBytes(64, 3), 32}),
+         "cutting ... 000          [0000-0002]\ncutting ... 001          [0002-0003]\nCompleted.\n",
+         {"000", "001"},
+         false},
         {"count past the entries present",
          shortTable,
          "cutting ... 000          [0001-0002]\ncutting ... 001          [0002-0005]\nCompleted.\n",
@@ -607,26 +615,36 @@ TEST_F(Ripacut, ALinkOrSpecialFileUnderAPieceNameIsRefused)
     struct Case {
         const char* title;
         std::function<void(TempFolder&)> place;  // makes L/001
+        bool reader = false;                     // a reader holds the FIFO open, so that opening it to write succeeds
+        bool device = false;                     // making it needs root
     };
+    const auto fifo = [](TempFolder& f) { ASSERT_EQ(mkfifo((f / "L/001").c_str(), 0600), 0); };
     const std::vector<Case> cases = {
         {"a symbolic link to a file outside", [](TempFolder& f) { fs::create_symlink("../outside", f / "L/001"); }},
         {"a dangling symbolic link",
          [](TempFolder& f) { fs::create_symlink("../made-through-the-link", f / "L/001"); }},
         {"a second hard link of a file outside",
          [](TempFolder& f) { fs::create_hard_link(f / "outside", f / "L/001"); }},
-        {"a FIFO without a reader", [](TempFolder& f) { ASSERT_EQ(mkfifo((f / "L/001").c_str(), 0600), 0); }},
+        {"a FIFO without a reader", fifo},
+        {"a FIFO with a reader", fifo, true},
+        {"a character device that takes every write, as /dev/null",
+         [](TempFolder& f) { ASSERT_EQ(mknod((f / "L/001").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); }, false, true},
     };
     const Bytes input = ripaFileBytes(twoPieces());
     const Bytes outside = patternBytes(100, 13);
     const struct timespec outsideTimes[2] = {{1000000000, 0}, {1000000000, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
+        if (c.device && geteuid() != 0)
+            GTEST_SKIP() << "making a device node needs root";
         TempFolder caseFolder;
         writeFileBytes(caseFolder / "L.DAT", input);
         writeFileBytes(caseFolder / "outside", outside);
         ASSERT_EQ(utimensat(AT_FDCWD, (caseFolder / "outside").c_str(), outsideTimes, 0), 0);
         fs::create_directory(caseFolder / "L");
         c.place(caseFolder);
+        const auto reader = c.reader ? std::make_unique<FifoReader>(caseFolder / "L/001") : nullptr;
+        ASSERT_TRUE(!reader || reader->open());
         struct stat placed;
         ASSERT_EQ(lstat((caseFolder / "L/001").c_str(), &placed), 0);
         RunOptions watched;
@@ -643,6 +661,9 @@ TEST_F(Ripacut, ALinkOrSpecialFileUnderAPieceNameIsRefused)
         struct stat left;
         ASSERT_EQ(lstat((caseFolder / "L/001").c_str(), &left), 0);
         EXPECT_EQ(left.st_mode & S_IFMT, placed.st_mode & S_IFMT) << "L/001 was replaced";
+        if (reader) {
+            EXPECT_FALSE(reader->received()) << "the piece's bytes went to the FIFO's reader";
+        }
         struct stat outsideStatus;  // before reading it, which may set its access time
         ASSERT_EQ(stat((caseFolder / "outside").c_str(), &outsideStatus), 0);
         EXPECT_EQ(outsideStatus.st_mtim.tv_sec, 1000000000);
@@ -676,35 +697,67 @@ TEST_F(Ripacut, APipeClosedByItsReaderNeverStopsTheCut)
     expectPieces("P", input, table, 2500);
 }
 
+// Descriptors closed at start would go to the input and the piece files,
+// and whatever is printed then would land in them. The progress lines come
+// before each piece's file is made, so it is a read error, reported while
+// the piece is open, that shows where the message goes.
 TEST_F(Ripacut, ClosedStandardDescriptorsTakeNoPiece)
 {
     SKIP_ON_WINDOWS_BUILD("descriptors closed at start are a POSIX matter");
-    const std::vector<std::uint16_t> table = {0x0001, 0x0002, 0x0005, 0x0006};
-    const Bytes input = writeCut("C.DAT", {"RIPA DAT", 3, table, patternBytes(5 * 32, 19), 32});
     struct Case {
+        const char* title;
         std::vector<int> closed;
+        bool readError;   // piece 001 cannot be read past byte 70,000 of the input
         bool withoutDev;  // no /dev/null to fill them with
     };
-    // The runs without /dev come last: where they cannot be had, the test
-    // skips after the others.
-    const std::vector<Case> cases = {{{1}, false}, {{0, 1}, false}, {{0, 1, 2}, false}, {{1}, true}, {{0, 1, 2}, true}};
+    // The read errors need failfs and the runs without /dev an empty /dev:
+    // where they cannot be had, the test skips after the cases before them.
+    const std::vector<Case> cases = {
+        {"1: the input would take it", {1}, false, false},
+        {"0 and 1: the input would take 0, each piece 1", {0, 1}, false, false},
+        {"0, 1 and 2: the input would take 0, each piece 1", {0, 1, 2}, false, false},
+        {"1 and 2, and a read error: the input would take 1, the piece 2", {1, 2}, true, false},
+        {"0 and 2, and a read error: the input would take 0, the piece 2", {0, 2}, true, false},
+        {"1, without /dev", {1}, false, true},
+        {"0, 1 and 2, without /dev", {0, 1, 2}, false, true},
+        {"1 and 2, and a read error, without /dev", {1, 2}, true, true},
+    };
+    // Longer than the header window, which must read well: only piece 001
+    // meets the bad spot.
+    const std::vector<std::uint16_t> table = {0x0001, 0x0002, 0x0900};
+    const Bytes input = ripaFileBytes({"RIPA DAT", 2, table, patternBytes(0x900 * 32 - 32, 19), 32});
     for (const Case& c : cases) {
-        SCOPED_TRACE("closed: " + ::testing::PrintToString(c.closed) + (c.withoutDev ? ", without /dev" : ""));
+        SCOPED_TRACE(c.title);
         std::string reason;
         if (c.withoutDev && !runsWithoutDevAreAvailable(reason))
             GTEST_SKIP() << reason;
-        std::filesystem::remove_all(folder / "C");
+        TempFolder caseFolder;
+        std::unique_ptr<FailingMount> failing;
+        if (c.readError) {
+            writeFileBytes(caseFolder / "source.DAT", input);
+            failing = std::make_unique<FailingMount>(caseFolder / "source.DAT", 70000, caseFolder / "mnt",
+                                                     FailingMount::Reads::shortThenFailing);
+            if (!failing->mounted())
+                GTEST_SKIP() << failing->skipReason();
+            std::filesystem::create_symlink("mnt/source.DAT", caseFolder / "C.DAT");
+        } else {
+            writeFileBytes(caseFolder / "C.DAT", input);
+        }
         RunOptions options;
         options.closedDescriptors = c.closed;
         options.withoutDev = c.withoutDev;
 
-        const RunResult result = run({"C.DAT"}, options);
+        const RunResult result = runProgram(program, {"C.DAT"}, caseFolder.path(), options);
 
-        EXPECT_EQ(result.out, "");
+        const bool outClosed = std::find(c.closed.begin(), c.closed.end(), 1) != c.closed.end();
+        EXPECT_EQ(result.out, outClosed ? "" : progressLines(table, 2));
         EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.status, 0);
-        expectPieces("C", input, table, 3);
-        EXPECT_EQ(piece("C.DAT"), input);
+        EXPECT_EQ(result.status, c.readError ? 2 : 0);
+        EXPECT_EQ(folderEntries(caseFolder / "C"), (std::vector<std::string>{"000", "001"}));
+        EXPECT_EQ(readFileBytes(caseFolder / "C/000"), expectedMember(input, 32, 32));
+        EXPECT_EQ(readFileBytes(caseFolder / "C/001"),
+                  expectedMember(input, 64, (c.readError ? 70000 : input.size()) - 64));
+        EXPECT_EQ(readFileBytes(caseFolder / (c.readError ? "source.DAT" : "C.DAT")), input);
     }
 }
 

@@ -85,11 +85,69 @@ std::string copyForOtherUsers(const std::string& program, const TempFolder& fold
     return copy;
 }
 
+// Everything the child needs, made before the fork: a child forked while
+// other threads of the tests run may only make system calls until it runs
+// the program, as another thread may have held the allocator's lock.
+struct ChildLaunch {
+    std::vector<std::string> words;        // the command line
+    std::vector<std::string> environment;  // NAME=value
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+
+// This process's environment with the fixed and the asked-for variables
+// added or replaced, later ones winning.
+std::vector<std::string> childEnvironment(bool windows, const RunOptions& options)
+{
+    std::vector<std::pair<std::string, std::string>> settings;
+    if (!windows)
+        settings.emplace_back("LC_ALL", "C");
+    settings.emplace_back("TZ", "UTC0");
+    settings.insert(settings.end(), options.environment.begin(), options.environment.end());
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        entries.emplace_back(*entry);
+    for (const auto& [name, value] : settings) {
+        const std::string prefix = name + "=";
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [&prefix](const std::string& entry) { return entry.rfind(prefix, 0) == 0; }),
+                      entries.end());
+        entries.push_back(prefix + value);
+    }
+    return entries;
+}
+
+void prepareLaunch(ChildLaunch& launch, const std::string& program, const std::vector<std::string>& arguments,
+                   const RunOptions& options)
+{
+    const bool windows = isWindowsProgram(program);
+    launch.words = arguments;
+    if (windows && redirectedByCmd(options)) {
+        launch.words.insert(launch.words.begin(), {"cmd", "/c", invocationName(program)});
+        if (!options.stdoutFile.empty())
+            launch.words.push_back(">" + windowsPath(options.stdoutFile));
+        if (!options.stderrFile.empty())
+            launch.words.push_back("2>" + windowsPath(options.stderrFile));
+        else if (options.combineOutput)
+            launch.words.push_back("2>&1");
+    } else {
+        launch.words.insert(launch.words.begin(), program);
+    }
+    if (windows)
+        launch.words.insert(launch.words.begin(), wineCommand());
+    launch.environment = childEnvironment(windows, options);
+    for (std::string& word : launch.words)
+        launch.argv.push_back(word.data());
+    launch.argv.push_back(nullptr);
+    for (std::string& entry : launch.environment)
+        launch.envp.push_back(entry.data());
+    launch.envp.push_back(nullptr);
+}
+
 // Runs program, from its copy executable when that is not empty.
-[[noreturn]] void runChild(const std::string& program, const std::string& executable,
-                           const std::vector<std::string>& arguments, const std::string& folder,
-                           const RunOptions& options, const std::string& outPath, const std::string& errPath,
-                           int outputPipe)
+[[noreturn]] void runChild(const ChildLaunch& launch, const std::string& program, const std::string& executable,
+                           const std::string& folder, const RunOptions& options, const std::string& outPath,
+                           const std::string& errPath, int outputPipe)
 {
     const int out = outputPipe >= 0 ? outputPipe : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = options.combineOutput ? out : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -103,14 +161,9 @@ std::string copyForOtherUsers(const std::string& program, const TempFolder& fold
         _exit(127);
     if (options.dropToUser && !dropTo(*options.dropToUser))
         _exit(127);
-    const bool windows = isWindowsProgram(program);
-    if (!windows)
-        setenv("LC_ALL", "C", 1);
-    setenv("TZ", "UTC0", 1);
-    for (const auto& [name, value] : options.environment)
-        setenv(name.c_str(), value.c_str(), 1);
     // The native programs must cope with both signals themselves; Wine is
     // not to be tested for that.
+    const bool windows = isWindowsProgram(program);
     signal(SIGPIPE, windows ? SIG_IGN : SIG_DFL);
     signal(SIGXFSZ, windows ? SIG_IGN : SIG_DFL);
     if (options.fileSizeLimit) {
@@ -120,26 +173,8 @@ std::string copyForOtherUsers(const std::string& program, const TempFolder& fold
     }
     for (const int descriptor : options.closedDescriptors)
         close(descriptor);
-    std::vector<std::string> words = arguments;
-    if (windows && redirectedByCmd(options)) {
-        words.insert(words.begin(), {"cmd", "/c", invocationName(program)});
-        if (!options.stdoutFile.empty())
-            words.push_back(">" + windowsPath(options.stdoutFile));
-        if (!options.stderrFile.empty())
-            words.push_back("2>" + windowsPath(options.stderrFile));
-        else if (options.combineOutput)
-            words.push_back("2>&1");
-    } else {
-        words.insert(words.begin(), program);
-    }
-    if (windows)
-        words.insert(words.begin(), wineCommand());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
     // A copy still starts under the program's own name.
-    execvp(executable.empty() ? argv[0] : executable.c_str(), argv.data());
+    execvpe(executable.empty() ? launch.argv[0] : executable.c_str(), launch.argv.data(), launch.envp.data());
     _exit(127);
 }
 
@@ -211,11 +246,13 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         throw std::runtime_error("no pseudo-terminal");
     if (options.onOutput && !options.outputOnTerminal && pipe2(outputPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
+    ChildLaunch launch;
+    prepareLaunch(launch, program, arguments, options);
     const pid_t child = fork();
     if (child < 0)
         throw std::runtime_error("fork failed");
     if (child == 0)
-        runChild(program, executable, arguments, folder, options, outPath, errPath, outputPipe[1]);
+        runChild(launch, program, executable, folder, options, outPath, errPath, outputPipe[1]);
     const std::string piped = options.onOutput ? readOutputPipe(child, outputPipe, options.onOutput) : "";
     int wait = 0;
     if (waitpid(child, &wait, 0) != child)
@@ -308,4 +345,21 @@ std::string whyOrdinaryUserCannotRunPrograms()
     return "as root the run drops to user " + std::to_string(ordinaryUser) + ", who cannot run programs from "
            + std::filesystem::path(folder.path()).parent_path().string()
            + " (the temporary folder, TMPDIR or /tmp, must let that user in and allow running programs)";
+}
+
+FifoReader::FifoReader(const std::string& fifo)
+    : descriptor_(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+{
+}
+
+FifoReader::~FifoReader()
+{
+    if (descriptor_ >= 0)
+        close(descriptor_);
+}
+
+bool FifoReader::received() const
+{
+    char byte;
+    return descriptor_ >= 0 && read(descriptor_, &byte, 1) > 0;
 }

@@ -101,3 +101,20 @@ RunOptions readOnlyFileIn(const std::string& parent, const std::string& folder, 
 
 // Names in a folder, sorted; empty when it does not exist.
 std::vector<std::string> folderEntries(const std::string& folder);
+
+// Holds an existing FIFO open for reading, as a program reading it would,
+// so that a writer's open succeeds at once.
+class FifoReader {
+public:
+    explicit FifoReader(const std::string& fifo);
+    ~FifoReader();
+    FifoReader(const FifoReader&) = delete;
+    FifoReader& operator=(const FifoReader&) = delete;
+
+    bool open() const { return descriptor_ >= 0; }
+    // True when some writer has put bytes into the FIFO.
+    bool received() const;
+
+private:
+    int descriptor_;
+};

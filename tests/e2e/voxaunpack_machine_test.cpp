@@ -23,6 +23,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -407,7 +408,10 @@ TEST_F(VoxaunpackHazards, LinksAndSpecialFilesInTheFolderAreRefused)
     struct Case {
         const char* title;
         std::function<void(const std::string& target, const std::string& placed)> place;
+        bool reader = false;  // a reader holds the FIFO open, so that opening it to write succeeds
+        bool device = false;  // making it needs root
     };
+    const auto fifo = [](const std::string&, const std::string& placed) { ASSERT_EQ(mkfifo(placed.c_str(), 0644), 0); };
     const std::vector<Case> cases = {
         {"a symbolic link to a file outside",
          [](const std::string& target, const std::string& placed) { fs::create_symlink(target, placed); }},
@@ -415,7 +419,13 @@ TEST_F(VoxaunpackHazards, LinksAndSpecialFilesInTheFolderAreRefused)
          [](const std::string& target, const std::string& placed) { fs::create_symlink(target + ".new", placed); }},
         {"a hard link to a file outside",
          [](const std::string& target, const std::string& placed) { fs::create_hard_link(target, placed); }},
-        {"a FIFO", [](const std::string&, const std::string& placed) { ASSERT_EQ(mkfifo(placed.c_str(), 0644), 0); }},
+        {"a FIFO without a reader", fifo},
+        {"a FIFO with a reader", fifo, true},
+        {"a character device that takes every write, as /dev/null",
+         [](const std::string&, const std::string& placed) {
+             ASSERT_EQ(mknod(placed.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+         },
+         false, true},
     };
     const Bytes data = patternBytes(40, 4);
     const Bytes outsideBytes = patternBytes(100, 5);
@@ -423,6 +433,8 @@ TEST_F(VoxaunpackHazards, LinksAndSpecialFilesInTheFolderAreRefused)
         {"OK", "", 0, 0, 0, 10}, {"VICTIM", ".TXT", 0, 0, 10, 20}, {"AFTER", "", 0, 0, 0, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
+        if (c.device && geteuid() != 0)
+            GTEST_SKIP() << "making a device node needs root";
         TempFolder caseFolder;
         const std::string outside = caseFolder / "outside/FILE";
         const std::string placed = caseFolder / "L/VICTIM.TXT";
@@ -432,6 +444,8 @@ TEST_F(VoxaunpackHazards, LinksAndSpecialFilesInTheFolderAreRefused)
         writeFileBytes(caseFolder / "L.VXA", data);
         writeFileBytes(outside, outsideBytes);
         c.place(outside, placed);
+        const auto reader = c.reader ? std::make_unique<FifoReader>(placed) : nullptr;
+        ASSERT_TRUE(!reader || reader->open());
         // Read before the times are taken: reading a link sets its own
         // access time.
         const std::string linkTarget = fs::is_symlink(placed) ? fs::read_symlink(placed).string() : "";
@@ -451,6 +465,9 @@ TEST_F(VoxaunpackHazards, LinksAndSpecialFilesInTheFolderAreRefused)
         EXPECT_EQ(result.status, 2);
         expectUntouched(outside, outsideBefore);
         expectUntouched(placed, placedBefore);
+        if (reader) {
+            EXPECT_FALSE(reader->received()) << "the member's bytes went to the FIFO's reader";
+        }
         EXPECT_EQ(readFileBytes(outside), outsideBytes);
         if (!linkTarget.empty()) {
             EXPECT_EQ(fs::read_symlink(placed).string(), linkTarget);
@@ -529,44 +546,76 @@ TEST_F(VoxaunpackHazards, ALinkRacedInUnderAMemberNameNeverLeadsOutside)
     }
 }
 
+// Descriptors closed at start would go to the index, the data file and the
+// member files, and whatever reached them while a member is open would land
+// in it. Into a file or pipe the listing waits for a full buffer, so it is
+// a read error, reported while the member is open, that shows it: the
+// listing is flushed before the message.
 TEST_F(VoxaunpackHazards, ClosedStandardDescriptorsTakeNoFile)
 {
     SKIP_ON_WINDOWS_BUILD("descriptors closed at start are a POSIX matter");
     const std::vector<VoxaMember> members = {
-        {"FIRST", ".BIN", 0, 0, 0, 16}, {"SECOND", ".BIN", 0, 0, 16, 100}, {"THIRD", ".BIN", 0, 0, 3, 5000}};
-    const Bytes data = patternBytes(6000, 6);
+        {"FIRST", ".BIN", 0, 0, 0, 16}, {"SECOND", ".BIN", 0, 0, 16, 100}, {"THIRD", ".BIN", 0, 0, 40000, 5000}};
+    const Bytes data = patternBytes(50000, 6);
     struct Case {
+        const char* title;
         std::vector<int> closed;
+        bool readError;   // THIRD cannot be read past byte 42,000 of the data
         bool withoutDev;  // no /dev/null to fill them with
     };
-    // The runs without /dev come last: where they cannot be had, the test
-    // skips after the others.
-    const std::vector<Case> cases = {{{1}, false}, {{0, 1}, false}, {{0, 1, 2}, false}, {{1}, true}, {{0, 1, 2}, true}};
+    // The read errors need failfs and the runs without /dev an empty /dev:
+    // where they cannot be had, the test skips after the cases before them.
+    const std::vector<Case> cases = {
+        {"1: the index, then the data file would take it", {1}, false, false},
+        {"0 and 1: the data file would take 0, each member 1", {0, 1}, false, false},
+        {"0, 1 and 2: each member would take 1", {0, 1, 2}, false, false},
+        {"0 and 1, and a read error: THIRD would take 1 and the listing", {0, 1}, true, false},
+        {"1 and 2, and a read error: the data file would take 1, THIRD 2 and the message", {1, 2}, true, false},
+        {"1, without /dev", {1}, false, true},
+        {"0, 1 and 2, without /dev: each member would take 1", {0, 1, 2}, false, true},
+        {"0, 1 and 2, and a read error, without /dev: THIRD would take 1 and the listing", {0, 1, 2}, true, true},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE("closed: " + ::testing::PrintToString(c.closed) + (c.withoutDev ? ", without /dev" : ""));
+        SCOPED_TRACE(c.title);
         std::string reason;
         if (c.withoutDev && !runsWithoutDevAreAvailable(reason))
             GTEST_SKIP() << reason;
         TempFolder caseFolder;
         const Bytes index = voxaIndexBytes({"VOXA", members});
         writeFileBytes(caseFolder / "C.IDX", index);
-        writeFileBytes(caseFolder / "C.VXA", data);
+        std::unique_ptr<FailingMount> failing;
+        if (c.readError) {
+            writeFileBytes(caseFolder / "source.VXA", data);
+            failing = std::make_unique<FailingMount>(caseFolder / "source.VXA", 42000, caseFolder / "mnt",
+                                                     FailingMount::Reads::shortThenFailing);
+            if (!failing->mounted())
+                GTEST_SKIP() << failing->skipReason();
+            fs::create_symlink("mnt/source.VXA", caseFolder / "C.VXA");
+        } else {
+            writeFileBytes(caseFolder / "C.VXA", data);
+        }
         RunOptions options;
         options.closedDescriptors = c.closed;
         options.withoutDev = c.withoutDev;
 
         const RunResult result = runProgram(program, {"C.IDX"}, caseFolder.path(), options);
 
+        const bool errClosed = std::find(c.closed.begin(), c.closed.end(), 2) != c.closed.end();
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(folderEntries(caseFolder.path()), (std::vector<std::string>{"C", "C.IDX", "C.VXA"}));
+        EXPECT_EQ(result.err, c.readError && !errClosed ? text::readFailed : "");
+        EXPECT_EQ(result.status, c.readError ? 2 : 0);
+        std::vector<std::string> entries = {"C", "C.IDX", "C.VXA"};
+        if (c.readError)
+            entries.insert(entries.end(), {"mnt", "source.VXA"});
+        EXPECT_EQ(folderEntries(caseFolder.path()), entries);
         EXPECT_EQ(folderEntries(caseFolder / "C"), (std::vector<std::string>{"FIRST.BIN", "SECOND.BIN", "THIRD.BIN"}));
-        for (const VoxaMember& m : members)
-            EXPECT_EQ(readFileBytes(caseFolder / ("C/" + m.name + m.extension)), expectedMember(data, m.offset, m.size))
+        for (const VoxaMember& m : members) {
+            const std::size_t size = c.readError && m.name == "THIRD" ? 42000 - m.offset : m.size;
+            EXPECT_EQ(readFileBytes(caseFolder / ("C/" + m.name + m.extension)), expectedMember(data, m.offset, size))
                 << m.name;
+        }
         EXPECT_EQ(readFileBytes(caseFolder / "C.IDX"), index);
-        EXPECT_EQ(readFileBytes(caseFolder / "C.VXA"), data);
+        EXPECT_EQ(readFileBytes(caseFolder / (c.readError ? "source.VXA" : "C.VXA")), data);
     }
 }
 

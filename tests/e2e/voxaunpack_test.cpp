@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include <sys/mount.h>
@@ -356,12 +357,17 @@ TEST_F(Voxaunpack, AReadErrorAfterAShortReadKeepsTheBytesRead)
 }
 
 // Every byte reached the file, but closing it fails: the listing line has
-// its end, and the failure comes after it.
+// its end, and the failure comes after it. The file keeps the time it was
+// written at, so that it does not pass for a whole member by its date.
 TEST_F(Voxaunpack, AFailingCloseIsReportedAfterTheLineEnd)
 {
     SKIP_ON_WINDOWS_BUILD("a close that fails on the Linux side is not reported to a Windows program");
     const Bytes data = patternBytes(9000, 3);
-    writeArchive("C", {"VOXA", {{"ONE", ".BIN", 0, 0, 100, 8193}, {"NEVER", ".BIN", 0, 0, 0, 10}}}, data);
+    writeArchive(
+        "C",
+        {"VOXA",
+         {{"ONE", ".BIN", dosTime(13, 18, 22), dosDate(2004, 11, 28), 100, 8193}, {"NEVER", ".BIN", 0, 0, 0, 10}}},
+        data);
     std::filesystem::create_directory(folder / "disk");
     FailingMount failing(folder / "disk", folder / "mnt");
     if (!failing.mounted())
@@ -369,12 +375,19 @@ TEST_F(Voxaunpack, AFailingCloseIsReportedAfterTheLineEnd)
     // The output folder already exists, on the failing file system.
     std::filesystem::create_directory_symlink("mnt", folder / "C");
 
+    // A second's leeway: file times come from a coarser clock.
+    const long long started = static_cast<long long>(std::time(nullptr)) - 1;
+
     const RunResult result = run({"C.IDX"});
 
-    EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:2\nC.VXA\nONE.BIN          2001 1980/00/00 00:00:00 00000064\n");
+    EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:2\nC.VXA\nONE.BIN          2001 2004/11/28 13:18:22 00000064\n");
     EXPECT_EQ(result.err, text::writeFailed);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(folderEntries(folder / "disk"), std::vector<std::string>{"ONE.BIN"});
+    struct stat status;  // before reading it, which may set its access time
+    ASSERT_EQ(stat((folder / "disk/ONE.BIN").c_str(), &status), 0);
+    EXPECT_GE(status.st_mtime, started) << "the failed member got its stored time";
+    EXPECT_GE(status.st_atime, started) << "the failed member got its stored time";
     EXPECT_EQ(member("disk/ONE.BIN"), expectedMember(data, 100, 8193));
 }
 
@@ -740,6 +753,21 @@ TEST_F(Voxaunpack, DoubledAndSkippedHoursReadTheSameWhateverCameBefore)
              {"first winter hour", dosTime(3, 0, 0), dosDate(2010, 4, 4), utcSeconds(2010, 4, 3, 17, 0, 0)},
              {"skipped hour", dosTime(2, 30, 0), dosDate(2010, 10, 3), utcSeconds(2010, 10, 2, 16, 30, 0)},
              {"first summer hour", dosTime(3, 0, 0), dosDate(2010, 10, 3), utcSeconds(2010, 10, 2, 16, 0, 0)},
+         }},
+        // Zones more than 12 hours from UTC on one side of their change.
+        {"NZST-12NZDT,M9.5.0,M4.1.0/3",  // Auckland, in a year of its rules since 2008
+         {"summer", dosTime(12, 0, 0), dosDate(2010, 1, 15), utcSeconds(2010, 1, 14, 23, 0, 0)},
+         {"winter", dosTime(12, 0, 0), dosDate(2010, 7, 1), utcSeconds(2010, 7, 1, 0, 0, 0)},
+         {
+             {"doubled hour", dosTime(2, 30, 0), dosDate(2010, 4, 4), utcSeconds(2010, 4, 3, 13, 30, 0)},
+             {"skipped hour", dosTime(2, 30, 0), dosDate(2010, 9, 26), utcSeconds(2010, 9, 25, 14, 30, 0)},
+         }},
+        {"WST11WSDT,M9.5.0/0,M4.1.6/4",  // Samoa in 2010-2011, before it moved west of the date line
+         {"summer", dosTime(12, 0, 0), dosDate(2011, 1, 15), utcSeconds(2011, 1, 15, 22, 0, 0)},
+         {"winter", dosTime(12, 0, 0), dosDate(2010, 7, 1), utcSeconds(2010, 7, 1, 23, 0, 0)},
+         {
+             {"skipped hour", dosTime(0, 30, 0), dosDate(2010, 9, 26), utcSeconds(2010, 9, 26, 11, 30, 0)},
+             {"doubled hour", dosTime(3, 30, 0), dosDate(2011, 4, 2), utcSeconds(2011, 4, 2, 13, 30, 0)},
          }},
     };
     for (const Zone& z : zones) {

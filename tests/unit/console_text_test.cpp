@@ -44,6 +44,10 @@ TEST_F(LocaleCharacterSet, UnicodeLocaleGetsTheTextsWholeOrNotAtAll)
         {title, "タイトル.BMP"},
         {table, "表.TXT"},
         {"\xb1\xb2\xb3", "ｱｲｳ"},                // half-width katakana, one byte each
+        {"\x87\x40", "①"},                     // row 13, only in code page 932
+        {"\xfa\x5c", "纊"},                     // lead byte 0xFA, only in code page 932
+        // 日～, with U+FF5E as Windows reads it, not U+301C
+        {"\x93\xfa\x81\x60", "日\xef\xbd\x9e"},
         {"~\\A", "~\\A"},                       // code page 932 keeps them ASCII
         {"README.TXT", "README.TXT"},
         {"", ""},

@@ -15,7 +15,7 @@ TEST(MemberName, RefusesParentReferencesSeparatorsAndDrives)
 TEST(MemberName, AcceptsPlainNamesAndShiftJisTrailBytes)
 {
     for (const char* name : {"TITLE.BMP", ".DAT", "...", ".A", "A..B", "\x95\x5C.TXT", "\x83\x5C\x83\x5C", "\x95\x5C",
-                             "\x81\x7C", "\x81\\", "", "A B"}) {
+                             "\xFA\x5C.TXT", "\x81\x7C", "\x81\\", "", "A B"}) {
         EXPECT_TRUE(isSafeMemberName(name)) << name;
     }
 }

@@ -26,10 +26,14 @@ void useZone(const char* zone)
     tzset();
 }
 
-// Central European and eastern Australian time, written out so that no
-// time-zone database is needed.
+// Central European and eastern Australian time and the others, written out
+// so that no time-zone database is needed.
 constexpr const char berlin[] = "CET-1CEST,M3.5.0,M10.5.0/3";
 constexpr const char sydney[] = "AEST-10AEDT,M10.1.0,M4.1.0/3";
+// Zones more than 12 hours from UTC on one side of their change: Auckland,
+// and Samoa in 2010-2011.
+constexpr const char auckland[] = "NZST-12NZDT,M9.5.0,M4.1.0/3";
+constexpr const char samoa[] = "WST11WSDT,M9.5.0/0,M4.1.6/4";
 
 }  // namespace
 
@@ -64,6 +68,14 @@ TEST(MemberTime, ReadsDoubledHoursAsTheirFirstAndSkippedHoursWithTheEarlierOffse
         {sydney, "doubled hour", memberAt(2004, 4, 4, 2, 30, 0), 1081006200},  // 15:30 UTC, +11:00
         // 2004-10-03 02:00 AEST: AEDT begins, 02:00-03:00 is skipped.
         {sydney, "skipped hour", memberAt(2004, 10, 3, 2, 30, 0), 1096734600},  // 16:30 UTC = 03:30 AEDT
+        // 2004-04-03 14:00 UTC: back to NZST, 02:00-03:00 occurs twice.
+        {auckland, "doubled hour", memberAt(2004, 4, 4, 2, 30, 0), 1080999000},  // 13:30 UTC, +13:00
+        // 2004-09-25 14:00 UTC: NZDT begins, 02:00-03:00 is skipped.
+        {auckland, "skipped hour", memberAt(2004, 9, 26, 2, 30, 0), 1096122600},  // 14:30 UTC = 03:30 NZDT
+        // 2010-09-26 11:00 UTC: WSDT begins, 00:00-01:00 is skipped.
+        {samoa, "skipped hour", memberAt(2010, 9, 26, 0, 30, 0), 1285500600},  // 11:30 UTC = 01:30 WSDT
+        // 2011-04-02 14:00 UTC: back to WST, 03:00-04:00 occurs twice.
+        {samoa, "doubled hour", memberAt(2011, 4, 2, 3, 30, 0), 1301751000},  // 13:30 UTC, -10:00
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + ": " + c.title);
