@@ -127,9 +127,10 @@ struct MemberCopy {
 // Creates name in the current directory (unless the source is only read)
 // and copies into it the count bytes at offset of the source. Bytes that
 // lie past the source's end, or at an offset the source cannot be
-// positioned to, are written as 0xFF and counted as missing. On a read error the bytes read before it are
-// kept for the file. A count of zero or less leaves an empty file. The
-// file stays open in output for closeMember.
+// positioned to, are written as 0xFF and counted as missing. On a read
+// error the bytes read before it are kept for the file. A count of zero
+// or less leaves an empty file. The file stays open in output for
+// closeMember.
 MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t count, const char* name,
                       MemberFile& output);
 

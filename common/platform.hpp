@@ -34,8 +34,9 @@ void useLocaleCharacterSet();
 // the user's character set. True with the converted text when a conversion
 // applies and all of the text converts; false, converted unspecified, when
 // the user's system reads Shift_JIS as it is (a Shift_JIS or ASCII locale;
-// Windows, whose calls decode it themselves), the text is plain ASCII, the same in every set, or
-// some byte does not convert: the stored bytes are then used as they are.
+// Windows, whose calls decode it themselves), the text is plain ASCII, the
+// same in every set, or some byte does not convert: the stored bytes are
+// then used as they are.
 bool convertShiftJisText(std::string_view text, std::string& converted);
 
 // Paths (the argument and what is cut from it) are at most pathLengthMax
@@ -96,8 +97,9 @@ enum class TextOrigin {
 // platform's line end. Standard error, and standard output on a terminal
 // (a console on Windows), show the text when the call returns; standard
 // output into a file or pipe holds it in the stream's buffer, to go out a
-// buffer at a time, at a flush or at the exit. A Shift_JIS text appears in the user's character set where
-// all of it converts (as convertShiftJisText), else as its bytes. On
+// buffer at a time, at a flush or at the exit. A Shift_JIS text appears
+// in the user's character set where all of it converts (as
+// convertShiftJisText), else as its bytes. On
 // Windows a console gets every text that decodes as UTF-16 through the
 // wide call, whatever its code page; a file or pipe gets Shift_JIS texts
 // as their bytes and command-line texts in the system's code page.
@@ -137,10 +139,10 @@ struct ProtectedFiles {
 
 // Creates name in the current folder as an empty file and opens it for
 // writing, as a plain descriptor. name is the stored Shift_JIS name; the
-// file on disk carries it in the user's character set where it converts (on Windows,
-// decoded from code page 932 whatever the system's code page, a pair or
-// byte that code page leaves unassigned read as its default character ・,
-// as a Japanese Windows reads it). A file already there under that name is
+// file on disk carries it in the user's character set where it converts
+// (on Windows, decoded from code page 932 whatever the system's code
+// page, a pair or byte that code page leaves unassigned read as its
+// default character ・, as a Japanese Windows reads it). A file already there under that name is
 // replaced: on POSIX systems the name is removed and a new file made (the
 // old one's mode is not kept), on Windows the file is truncated. Refuses
 // (-1, nothing changed) a name that is one of the protected files or

@@ -66,18 +66,43 @@ bool encodeText(UINT codePage, const std::wstring& wide, std::string& text)
     return WideCharToMultiByte(codePage, 0, wide.data(), size, text.data(), length, nullptr, nullptr) == length;
 }
 
+// The system's handle behind a C runtime descriptor, INVALID_HANDLE_VALUE
+// when there is none.
+HANDLE handleOf(int descriptor)
+{
+    return descriptor < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+}
+
+HANDLE handleOf(std::FILE* stream)
+{
+    return handleOf(_fileno(stream));
+}
+
+// A file on a disk: not a console, pipe or device.
+bool isDiskFile(std::FILE* stream)
+{
+    const HANDLE handle = handleOf(stream);
+    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
+}
+
 // The console behind a standard stream, or nullptr when the stream goes to
 // a file or a pipe.
 HANDLE consoleOf(std::FILE* stream)
 {
-    const int descriptor = _fileno(stream);
-    if (descriptor < 0)
-        return nullptr;
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    const HANDLE handle = handleOf(stream);
     DWORD mode = 0;
     if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
         return nullptr;
     return handle;
+}
+
+// The same for standard output or standard error, asked once per run: a
+// listing prints a line for every member.
+HANDLE consoleBehind(std::FILE* stream)
+{
+    static const HANDLE outputConsole = consoleOf(stdout);
+    static const HANDLE errorConsole = consoleOf(stderr);
+    return stream == stdout ? outputConsole : stream == stderr ? errorConsole : consoleOf(stream);
 }
 
 // The text as a console shows it, with CR LF line ends as everywhere else.
@@ -198,7 +223,7 @@ bool toLocalTime(const SYSTEMTIME& utc, WORD year, SYSTEMTIME& local)
 
 bool identifyDescriptor(int descriptor, FileIdentity& identity)
 {
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    const HANDLE handle = handleOf(descriptor);
     BY_HANDLE_FILE_INFORMATION information;
     if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information))
         return false;
@@ -256,7 +281,7 @@ std::size_t pathLength(const char* path)
 void writeText(std::FILE* stream, std::string_view text, TextOrigin origin)
 {
     std::wstring shown;
-    const HANDLE console = consoleOf(stream);
+    const HANDLE console = consoleBehind(stream);
     if (console != nullptr && decodeForConsole(text, origin, shown)) {
         std::fflush(stream);
         writeConsole(console, shown);
@@ -337,13 +362,12 @@ bool canPosition(std::FILE* input)
 {
     // A pipe's handle takes a read at an offset too, but reads on from
     // wherever the pipe stands.
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(input)));
-    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
+    return isDiskFile(input);
 }
 
 std::size_t readAt(std::FILE* input, std::int64_t offset, unsigned char* bytes, std::size_t count, bool& failed)
 {
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(input)));
+    const HANDLE handle = handleOf(input);
     std::size_t got = 0;
     failed = false;
     while (got < count) {
@@ -371,9 +395,7 @@ bool identifyFile(std::FILE* file, FileIdentity& identity)
 
 bool identifyConsoleFile(std::FILE* stream, FileIdentity& identity)
 {
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK
-           && identifyDescriptor(_fileno(stream), identity);
+    return isDiskFile(stream) && identifyDescriptor(_fileno(stream), identity);
 }
 
 int createOutputFile(const char* name, const ProtectedFiles& protectedFiles)
