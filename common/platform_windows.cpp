@@ -295,8 +295,9 @@ void writeText(std::FILE* stream, std::string_view text, TextOrigin origin)
     if (origin == TextOrigin::commandLine && decodePath(text, wide) && encodeText(CP_ACP, wide, systemText))
         text = systemText;
     std::fwrite(text.data(), 1, text.size(), stream);
-    // Standard output into a file or pipe waits for a full buffer.
-    if (stream != stdout)
+    // Standard output into a file or pipe waits for a full buffer; on a
+    // console a text that did not decode is shown now, as every other.
+    if (stream != stdout || console != nullptr)
         std::fflush(stream);
 }
 
