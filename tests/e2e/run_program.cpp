@@ -275,7 +275,8 @@ bool runsWithoutDevAreAvailable(std::string& reason)
         _exit(leaveDevEmpty() ? 0 : 1);
     int wait = 0;
     if (probe < 0 || waitpid(probe, &wait, 0) != probe || !WIFEXITED(wait) || WEXITSTATUS(wait) != 0) {
-        reason = "an empty /dev needs a mount namespace of its own and a tmpfs mount, which need root";
+        reason = "an empty /dev needs a mount namespace of its own and a tmpfs on /dev, which this system refused "
+                 "(they need root, and a root folder that is a mount point, as a plain chroot's is not)";
         return false;
     }
     return true;
