@@ -96,7 +96,10 @@ using PieceStep = int (*)(MemberSource& input, int index, const DecodedPiece& pi
 
 int runRipacut(int argc, char* argv[])
 {
-    prepareProcess();
+    // With a standard descriptor that nothing could fill, a file opened
+    // now would take its place.
+    if (!prepareProcess())
+        return status::inputError;
     if (answerInfoRequest(argc, argv, help, "ripacut"))
         return status::complete;
     const std::optional<RunSettings> settings = readRunSettings(argc, argv);

@@ -140,7 +140,10 @@ bool openDataFile(const char* path, InputFile& dataFile, MemberSource& data)
 
 int runVoxaunpack(int argc, char* argv[])
 {
-    prepareProcess();
+    // With a standard descriptor that nothing could fill, a file opened
+    // now would take its place.
+    if (!prepareProcess())
+        return status::inputError;
     if (answerInfoRequest(argc, argv, help, "voxaunpack"))
         return status::complete;
     const std::optional<RunSettings> settings = readRunSettings(argc, argv);
