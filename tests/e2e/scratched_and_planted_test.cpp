@@ -15,6 +15,8 @@
 #include <map>
 #include <optional>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,7 +38,7 @@ Tree treeBelow(const std::string& root)
 {
     Tree tree;
     for (auto entry = fs::recursive_directory_iterator(root); entry != fs::recursive_directory_iterator(); ++entry) {
-        const std::string name = fs::relative(entry->path(), root).string();
+        const std::string name = entry->path().lexically_relative(root).string();
         if (name == "mnt")
             entry.disable_recursion_pending();
         if (entry->is_symlink())
@@ -322,6 +324,133 @@ TEST(TestAgainstUnpacking, NamesGetTheSameStatusAndLastLine)
             }
             unpacked = result;
         }
+    }
+}
+
+// A bare container without /dev whose root folder the user may pass
+// through but not read (mode 0711): neither /dev/null nor / read-only can
+// be had. Descriptors 0 and 1 closed at start would go to the data file
+// and to each member in turn, and standard output, held a buffer at a
+// time, would go out into whichever member is open when its buffer fills.
+TEST(ClosedDescriptors, NoMemberTakesThemInARootTheUserCannotRead)
+{
+    SKIP_ON_WINDOWS_BUILD("descriptors closed at start are a POSIX matter");
+    std::string reason;
+    if (!privateRootsAreAvailable(reason))
+        GTEST_SKIP() << reason;
+    SKIP_WHERE_THE_ORDINARY_USER_CANNOT_RUN_PROGRAMS();
+    std::vector<VoxaMember> members;
+    for (unsigned i = 0; i < 400; ++i) {
+        char name[9];
+        std::snprintf(name, sizeof name, "M%04u", i);
+        members.push_back({name, ".BIN", 0, 0, i * 100, 100});
+    }
+    // The header lines take 33 bytes and each listing line 50 and its end:
+    // M0159's line ends at byte 8,192, where a buffer of 4,096 or 8,192
+    // bytes is full, so that its line end, printed while its file is open,
+    // sends the buffer out.
+    const std::string dataType = "VOXA1";
+    ASSERT_EQ(std::string("DATA TYPE:" + dataType + "  FILES:400\nC.VXA\n").size() + 159 * 51 + 50, 8192u);
+    const Bytes data = patternBytes(40000, 43);
+    const std::vector<std::vector<int>> closedSets = {{0, 1}, {0, 1, 2}};
+    for (const std::vector<int>& closed : closedSets) {
+        SCOPED_TRACE(testing::PrintToString(closed));
+        TempFolder folder;
+        writeFileBytes(folder / "C.IDX", voxaIndexBytes({dataType, members}));
+        writeFileBytes(folder / "C.VXA", data);
+        RunOptions options;
+        options.closedDescriptors = closed;
+        options.privateRoot = true;
+        // As root, / would be readable whatever its mode.
+        if (geteuid() == 0) {
+            options.dropToUser = ordinaryUser;
+            fs::permissions(folder.path(), fs::perms::all);
+        }
+
+        const RunResult result = runProgram(voxaunpack, {"C.IDX"}, folder.path(), options);
+
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+        Tree expected;
+        for (const VoxaMember& m : members)
+            expected[m.name + m.extension] = text(expectedMember(data, m.offset, m.size));
+        EXPECT_EQ(treeBelow(folder / "C"), expected);
+    }
+}
+
+// Anyone who may write beside an archive could plant a link where its
+// folder is to be made, and aim the members at a folder of the unpacking
+// user's. The folder cut from the argument must be a folder; one named
+// with -d is the user's own choice, a link too.
+TEST(PlantedLink, TheCutFolderIsNeverALink)
+{
+    SKIP_ON_WINDOWS_BUILD("the Windows build does not tell links and junctions from folders yet");
+    const Bytes data = patternBytes(300, 47);
+    const std::vector<VoxaMember> members = {{"NOTES", ".TXT", 0, 0, 0, 100}, {"NEW", ".BIN", 0, 0, 100, 50}};
+    const Bytes cut = ripaFileBytes({"RIPA DAT", 1, {0x0001, 0x0003}, patternBytes(64, 48), 32});
+    const Bytes victimNotes = patternBytes(20, 49);
+    // shared/ is where anyone may write; victim/ is the user's own.
+    const auto layOut = [&](const std::string& f, const char* link, const char* target) {
+        fs::create_directories(f + "/shared");
+        fs::create_directories(f + "/victim");
+        writeFileBytes(f + "/victim/NOTES.TXT", victimNotes);
+        writeFileBytes(f + "/shared/GAME.IDX", voxaIndexBytes({"VOXA", members}));
+        writeFileBytes(f + "/shared/GAME.VXA", data);
+        writeFileBytes(f + "/shared/CUT.DAT", cut);
+        fs::create_directory_symlink(target, f + "/" + link);
+    };
+    const std::string gameHeader = "DATA TYPE:VOXA  FILES:2\nshared/GAME.VXA\n";
+    const std::string gameLines = listingLine("NOTES.TXT", 100, 0) + "\n" + listingLine("NEW.BIN", 50, 100) + "\n";
+    const std::string cutLines = progressLine(0, 0x0001, 0x0003) + "Completed.\n";
+    const Tree victimMembers = {{"victim/NOTES.TXT", text(expectedMember(data, 0, 100))},
+                                {"victim/NEW.BIN", text(expectedMember(data, 100, 50))}};
+    const Tree victimPiece = {{"victim/000", text(expectedMember(cut, 32, 64))}};
+    struct Case {
+        const char* title;
+        const std::string& program;
+        std::vector<std::string> arguments;
+        const char* link;    // below the run's folder
+        const char* target;  // relative to the link
+        std::string out;
+        std::string err;
+        int status;
+        Tree made;  // nothing else may change
+    };
+    const std::vector<Case> cases = {
+        {"a link to a folder", voxaunpack, {"shared/GAME.IDX"}, "shared/GAME", "../victim", gameHeader,
+         text::folderNotMade, 2, {}},
+        {"a link to a folder that is not there yet", voxaunpack, {"shared/GAME.IDX"}, "shared/GAME", "../made",
+         gameHeader, text::folderNotMade, 2, {}},
+        {"a link to a link to a folder", voxaunpack, {"shared/GAME.IDX"}, "shared/GAME", "GAME.link",
+         gameHeader, text::folderNotMade, 2, {}},
+        {"the same folder with -d", voxaunpack, {"-d", "shared/GAME", "shared/GAME.IDX"}, "shared/GAME",
+         "../victim", gameHeader + gameLines, "", 0, victimMembers},
+        {"the link's target with -d", voxaunpack, {"-d", "victim", "shared/GAME.IDX"}, "shared/GAME", "../victim",
+         gameHeader + gameLines, "", 0, victimMembers},
+        {"a test makes no folder, and cannot know", voxaunpack, {"-t", "shared/GAME.IDX"}, "shared/GAME",
+         "../victim", gameHeader + gameLines, "", 0, {}},
+        {"ripacut, a link to a folder", ripacut, {"shared/CUT.DAT"}, "shared/CUT", "../victim", "",
+         text::folderNotMade, 2, {}},
+        {"ripacut, the same folder with -d", ripacut, {"-d", "shared/CUT", "shared/CUT.DAT"}, "shared/CUT",
+         "../victim", cutLines, "", 0, victimPiece},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder folder;
+        layOut(folder.path(), c.link, c.target);
+        if (std::string(c.target) == "GAME.link")
+            fs::create_directory_symlink("../victim", folder / "shared/GAME.link");
+        Tree expected = treeBelow(folder.path());
+        for (const auto& [name, bytes] : c.made)
+            expected[name] = bytes;
+
+        const RunResult result = runProgram(c.program, c.arguments, folder.path());
+
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(treeBelow(folder.path()), expected);
     }
 }
 
