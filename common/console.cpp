@@ -33,7 +33,29 @@ std::string formatted(const char* format, ...)
     return text;
 }
 
+// Whether standard output's last line still waits for its line end.
+bool outputLineOpen = false;
+
+void writeOut(std::string_view text, TextOrigin origin)
+{
+    if (!text.empty())
+        outputLineOpen = text.back() != '\n';
+    writeText(stdout, text, origin);
+}
+
+// A message on a terminal starts a line of its own.
+void endOpenLineOnScreen()
+{
+    if (outputLineOpen && standardOutputIsTerminal())
+        writeOut("\n", TextOrigin::shiftJis);
+}
+
 }  // namespace
+
+bool standardOutputLineOpen()
+{
+    return outputLineOpen;
+}
 
 void printOut(const char* format, ...)
 {
@@ -48,19 +70,20 @@ void printOut(const char* format, ...)
     const int length = std::vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
     if (length >= 0 && static_cast<std::size_t>(length) < sizeof line)
-        writeText(stdout, std::string_view(line, static_cast<std::size_t>(length)), TextOrigin::shiftJis);
+        writeOut(std::string_view(line, static_cast<std::size_t>(length)), TextOrigin::shiftJis);
     else
-        writeText(stdout, formattedList(format, again), TextOrigin::shiftJis);
+        writeOut(formattedList(format, again), TextOrigin::shiftJis);
     va_end(again);
 }
 
 void printPathLine(const char* path)
 {
-    writeText(stdout, std::string(path) + "\n", TextOrigin::commandLine);
+    writeOut(std::string(path) + "\n", TextOrigin::commandLine);
 }
 
 int fail(const char* message, int status)
 {
+    endOpenLineOnScreen();
     std::fflush(stdout);
     writeText(stderr, message, TextOrigin::shiftJis);
     return status;
@@ -68,6 +91,7 @@ int fail(const char* message, int status)
 
 int failUsage(const char* usageFormat, const char* programName)
 {
+    endOpenLineOnScreen();
     std::fflush(stdout);
     // The line's own text is ASCII, the same in every form of the name.
     writeText(stderr, formatted(usageFormat, programName), TextOrigin::commandLine);

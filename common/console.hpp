@@ -17,9 +17,14 @@ void printOut(const char* format, ...) EXTRACT_PRINTF_FORMAT;
 // output.
 void printPathLine(const char* path);
 
+// True when the last text printed to standard output did not end its line.
+bool standardOutputLineOpen();
+
 // Flushes standard output, then writes message (Shift_JIS) to standard
 // error, and returns status so that a driver can end with
-// `return fail(...)`.
+// `return fail(...)`. On a terminal a line left open on standard output
+// (a listing line whose member failed) is ended first, so that the message
+// stands on a line of its own; a file or pipe gets the bytes as printed.
 int fail(const char* message, int status);
 
 // The usage line, whose one %s is the program's invocation name as the
