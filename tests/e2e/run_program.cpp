@@ -63,8 +63,8 @@ bool leaveDevEmpty()
 }
 
 // A root folder for the run: a tmpfs of mode 0711 at path, with every
-// folder of the system's root but /dev, /proc and /sys bound into it and
-// its links made again. Made before the fork, entered by the child.
+// folder of the system's root but /dev bound into it and its links made
+// again. Made before the fork, entered by the child.
 struct PrivateRoot {
     std::optional<TempFolder> holder;
     std::string path;
@@ -82,7 +82,7 @@ void preparePrivateRoot(PrivateRoot& root)
     fs::create_directory(root.path);
     for (const auto& entry : fs::directory_iterator("/")) {
         const std::string name = entry.path().filename().string();
-        if (name == "dev" || name == "proc" || name == "sys")
+        if (name == "dev")
             continue;
         if (entry.is_symlink()) {
             root.linkTargets.push_back(fs::read_symlink(entry.path()).string());
