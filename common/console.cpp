@@ -10,6 +10,20 @@
 
 namespace {
 
+// 続行するには何かキーを押してください . . . (press any key to continue)
+constexpr const char keyPrompt[] = "\x91\xb1\x8d\x73\x82\xb7\x82\xe9\x82\xc9\x82\xcd\x89\xbd\x82\xa9\x83\x4c"
+                                   "\x81\x5b\x82\xf0\x89\x9f\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2"
+                                   "\x20\x2e\x20\x2e\x20\x2e";
+
+// Whether the last non-empty text on standard output ended without "\n".
+bool outputLineOpen = false;
+
+void noteOutputEnd(std::string_view text)
+{
+    if (!text.empty())
+        outputLineOpen = text.back() != '\n';
+}
+
 std::string formattedList(const char* format, va_list arguments)
 {
     va_list counting;
@@ -47,16 +61,41 @@ void printOut(const char* format, ...)
     va_copy(again, arguments);
     const int length = std::vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
-    if (length >= 0 && static_cast<std::size_t>(length) < sizeof line)
-        writeText(stdout, std::string_view(line, static_cast<std::size_t>(length)), TextOrigin::shiftJis);
-    else
-        writeText(stdout, formattedList(format, again), TextOrigin::shiftJis);
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof line) {
+        const std::string_view text(line, static_cast<std::size_t>(length));
+        writeText(stdout, text, TextOrigin::shiftJis);
+        noteOutputEnd(text);
+    } else {
+        const std::string text = formattedList(format, again);
+        writeText(stdout, text, TextOrigin::shiftJis);
+        noteOutputEnd(text);
+    }
     va_end(again);
 }
 
 void printPathLine(const char* path)
 {
-    writeText(stdout, std::string(path) + "\n", TextOrigin::commandLine);
+    const std::string text = std::string(path) + "\n";
+    writeText(stdout, text, TextOrigin::commandLine);
+    noteOutputEnd(text);
+}
+
+bool standardOutputLineOpen()
+{
+    return outputLineOpen;
+}
+
+int finishRun(int status)
+{
+    if (!runsInConsoleOfItsOwn())
+        return status;
+    if (standardOutputLineOpen())
+        printOut("\n");
+    waitForKeyPress(keyPrompt);
+    // The console closes now, unless a terminal outlives it (a program
+    // started under Wine straight from one).
+    printOut("\n");
+    return status;
 }
 
 int fail(const char* message, int status)
