@@ -15,15 +15,6 @@ constexpr const char keyPrompt[] = "\x91\xb1\x8d\x73\x82\xb7\x82\xe9\x82\xc9\x82
                                    "\x81\x5b\x82\xf0\x89\x9f\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2"
                                    "\x20\x2e\x20\x2e\x20\x2e";
 
-// Whether the last non-empty text on standard output ended without "\n".
-bool outputLineOpen = false;
-
-void noteOutputEnd(std::string_view text)
-{
-    if (!text.empty())
-        outputLineOpen = text.back() != '\n';
-}
-
 std::string formattedList(const char* format, va_list arguments)
 {
     va_list counting;
@@ -47,7 +38,29 @@ std::string formatted(const char* format, ...)
     return text;
 }
 
+// Whether standard output's last line still waits for its line end.
+bool outputLineOpen = false;
+
+void writeOut(std::string_view text, TextOrigin origin)
+{
+    if (!text.empty())
+        outputLineOpen = text.back() != '\n';
+    writeText(stdout, text, origin);
+}
+
+// A message on a terminal starts a line of its own.
+void endOpenLineOnScreen()
+{
+    if (outputLineOpen && standardOutputIsTerminal())
+        writeOut("\n", TextOrigin::shiftJis);
+}
+
 }  // namespace
+
+bool standardOutputLineOpen()
+{
+    return outputLineOpen;
+}
 
 void printOut(const char* format, ...)
 {
@@ -61,28 +74,16 @@ void printOut(const char* format, ...)
     va_copy(again, arguments);
     const int length = std::vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
-    if (length >= 0 && static_cast<std::size_t>(length) < sizeof line) {
-        const std::string_view text(line, static_cast<std::size_t>(length));
-        writeText(stdout, text, TextOrigin::shiftJis);
-        noteOutputEnd(text);
-    } else {
-        const std::string text = formattedList(format, again);
-        writeText(stdout, text, TextOrigin::shiftJis);
-        noteOutputEnd(text);
-    }
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof line)
+        writeOut(std::string_view(line, static_cast<std::size_t>(length)), TextOrigin::shiftJis);
+    else
+        writeOut(formattedList(format, again), TextOrigin::shiftJis);
     va_end(again);
 }
 
 void printPathLine(const char* path)
 {
-    const std::string text = std::string(path) + "\n";
-    writeText(stdout, text, TextOrigin::commandLine);
-    noteOutputEnd(text);
-}
-
-bool standardOutputLineOpen()
-{
-    return outputLineOpen;
+    writeOut(std::string(path) + "\n", TextOrigin::commandLine);
 }
 
 int finishRun(int status)
@@ -100,6 +101,7 @@ int finishRun(int status)
 
 int fail(const char* message, int status)
 {
+    endOpenLineOnScreen();
     std::fflush(stdout);
     writeText(stderr, message, TextOrigin::shiftJis);
     return status;
@@ -107,6 +109,7 @@ int fail(const char* message, int status)
 
 int failUsage(const char* usageFormat, const char* programName)
 {
+    endOpenLineOnScreen();
     std::fflush(stdout);
     // The line's own text is ASCII, the same in every form of the name.
     writeText(stderr, formatted(usageFormat, programName), TextOrigin::commandLine);

@@ -28,7 +28,9 @@ int finishRun(int status);
 
 // Flushes standard output, then writes message (Shift_JIS) to standard
 // error, and returns status so that a driver can end with
-// `return fail(...)`.
+// `return fail(...)`. On a terminal a line left open on standard output
+// (a listing line whose member failed) is ended first, so that the message
+// stands on a line of its own; a file or pipe gets the bytes as printed.
 int fail(const char* message, int status);
 
 // The usage line, whose one %s is the program's invocation name as the

@@ -1,8 +1,9 @@
 // Everything the two programs share: field readers, the header window, the
 // output folder, the member copy, the console conventions and the
-// command-line options.
+// command-line options and the run over every archive they name.
 #pragma once
 
+#include "archive_runs.hpp"
 #include "console.hpp"
 #include "fields.hpp"
 #include "header_window.hpp"

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Seconds since 1970-01-01 00:00:00 UTC, wide enough for every MS-DOS date.
 using TimeValue = std::int64_t;
@@ -24,6 +25,42 @@ void prepareProcess();
 // UTF-8, so that a path in any language arrives whole whatever the
 // system's code page. argc is updated to match.
 char** commandLineArguments(int& argc, char* argv[]);
+
+// Windows programs take "/?" as a request for help, as the system's own
+// commands do.
+#if defined(_WIN32)
+constexpr bool slashQuestionAsksForHelp = true;
+#else
+constexpr bool slashQuestionAsksForHelp = false;
+#endif
+
+// Adds the archives that one archive argument names to archives. On POSIX
+// systems that is the argument itself: the shell has expanded any
+// pattern. On Windows, where every program expands its own, an argument
+// with '*' or '?' in its last part names the plain files of that folder
+// that match it, in order of their names (without regard to case), each
+// with the argument's folder part as typed; a pattern that matches nothing
+// stays as it is, so that its open fails as for any missing file.
+void addArchivesNamedBy(const char* argument, std::vector<std::string>& archives);
+
+// The folder that was current when it was held, to which a run over
+// several archives returns before each of them, whatever it entered since.
+struct HeldFolder {
+    int handle = -1;   // POSIX: an open descriptor, which no rename or long path defeats
+    std::string path;  // Windows: the path, in UTF-8
+};
+
+// False when the current folder cannot be held.
+bool holdCurrentFolder(HeldFolder& folder);
+
+// Makes a held folder current again; false when it cannot.
+bool returnToFolder(const HeldFolder& folder);
+
+void releaseFolder(HeldFolder& folder);
+
+// True when standard output is a terminal (on Windows a console), where a
+// user reads the lines as they come.
+bool standardOutputIsTerminal();
 
 // Takes the character set of the user's locale (LC_ALL, LC_CTYPE, LANG)
 // for the texts shown and the names written. Callable again after the

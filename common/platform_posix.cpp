@@ -153,6 +153,40 @@ char** commandLineArguments(int&, char* argv[])
     return argv;
 }
 
+void addArchivesNamedBy(const char* argument, std::vector<std::string>& archives)
+{
+    archives.emplace_back(argument);
+}
+
+bool holdCurrentFolder(HeldFolder& folder)
+{
+    // O_PATH needs no permission to read the folder, only to have reached it.
+#if defined(O_PATH)
+    constexpr int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+    folder.handle = open(".", flags);
+    return folder.handle >= 0;
+}
+
+bool returnToFolder(const HeldFolder& folder)
+{
+    return folder.handle >= 0 && fchdir(folder.handle) == 0;
+}
+
+void releaseFolder(HeldFolder& folder)
+{
+    if (folder.handle >= 0)
+        close(folder.handle);
+    folder.handle = -1;
+}
+
+bool standardOutputIsTerminal()
+{
+    return outputIsTerminal;
+}
+
 std::size_t pathLength(const char* path)
 {
     return std::strlen(path);

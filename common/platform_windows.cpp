@@ -299,6 +299,40 @@ char** commandLineArguments(int& argc, char* argv[])
     return pointers.data();
 }
 
+void addArchivesNamedBy(const char* argument, std::vector<std::string>& archives)
+{
+    archives.emplace_back(argument);
+}
+
+bool holdCurrentFolder(HeldFolder& folder)
+{
+    const DWORD length = GetCurrentDirectoryW(0, nullptr);
+    if (length == 0)
+        return false;
+    std::wstring wide(length, L'\0');
+    const DWORD written = GetCurrentDirectoryW(length, wide.data());
+    if (written == 0 || written >= length)
+        return false;
+    wide.resize(written);
+    return encodeText(CP_UTF8, wide, folder.path);
+}
+
+bool returnToFolder(const HeldFolder& folder)
+{
+    std::wstring wide;
+    return !folder.path.empty() && decodePath(folder.path, wide) && SetCurrentDirectoryW(wide.c_str()) != 0;
+}
+
+void releaseFolder(HeldFolder& folder)
+{
+    folder.path.clear();
+}
+
+bool standardOutputIsTerminal()
+{
+    return consoleBehind(stdout) != nullptr;
+}
+
 std::size_t pathLength(const char* path)
 {
     std::wstring wide;

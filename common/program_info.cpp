@@ -3,6 +3,7 @@
 #include "program_info.hpp"
 
 #include "console.hpp"
+#include "platform.hpp"
 
 #include <cstring>
 
@@ -11,7 +12,8 @@ bool answerInfoRequest(int argc, char* argv[], const char* help, const char* pro
     if (argc < 2)
         return false;
     const char* first = argv[1];
-    if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
+    const bool slashQuestion = slashQuestionAsksForHelp && std::strcmp(first, "/?") == 0;
+    if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0 || slashQuestion) {
         printOut("%s", help);
         return true;
     }
@@ -54,13 +56,14 @@ std::optional<RunSettings> readRunSettings(int argc, char* argv[])
     constexpr char directoryEquals[] = "--directory=";
     constexpr std::size_t directoryEqualsLength = sizeof directoryEquals - 1;
     RunSettings settings;
-    int i = 1;
-    for (; i < argc; ++i) {
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         bool accepted = true;
-        if (std::strcmp(argument, "--") == 0) {
-            ++i;
-            break;
+        if (optionsEnded) {
+            settings.archives.push_back(argument);
+        } else if (std::strcmp(argument, "--") == 0) {
+            optionsEnded = true;
         } else if (isEither(argument, "-l", "--list")) {
             accepted = setMode(settings, RunMode::list);
         } else if (isEither(argument, "-t", "--test")) {
@@ -75,13 +78,12 @@ std::optional<RunSettings> readRunSettings(int argc, char* argv[])
             // No archive path could be meant: every archive needs its dot.
             accepted = false;
         } else {
-            break;
+            settings.archives.push_back(argument);
         }
         if (!accepted)
             return std::nullopt;
     }
-    if (i >= argc)
+    if (settings.archives.empty())
         return std::nullopt;
-    settings.archive = argv[i];
     return settings;
 }

@@ -14,22 +14,24 @@ namespace {
 constexpr const char usage[] = "Usage: %s [RIPA.DAT type file]\n";
 // Plain ASCII, so that any terminal shows it.
 constexpr const char help[] =
-    "Usage: ripacut [-l | -t] [-d DIR] [--] FILE\n"
+    "Usage: ripacut [OPTION]... FILE...\n"
     "       ripacut --help | -h | --version\n"
     "\n"
     "Cuts a RIPA DAT file: reads FILE, which starts with \"RIPA DAT\", and writes\n"
     "each piece that the block table in its header describes as a numbered file\n"
     "(000, 001, ...) into the folder named FILE up to its last dot (or DIR), made\n"
-    "if missing. Nothing else is read or changed.\n"
+    "if missing. Nothing else is read or changed. Several FILEs are cut in turn,\n"
+    "each as a run of its own, its output headed by a line \"FILE:\".\n"
     "\n"
-    "Options, before FILE:\n"
+    "Options, anywhere among the FILEs:\n"
     "  -l, --list       list the pieces from the header alone, and write nothing\n"
     "  -t, --test       read every piece as cutting would, and write nothing\n"
     "  -d, --directory DIR, --directory=DIR\n"
     "                   write the pieces into DIR, made if missing, instead\n"
-    "  --               end the options: the next argument is FILE\n"
+    "  --               end the options: every later argument is a FILE\n"
     "\n"
-    "Exit status:\n"
+    "Exit status (with several FILEs, that of the first one that did not\n"
+    "complete):\n"
     "  0  every piece was written (listed, or read with --test)\n"
     "  1  argument or input error; nothing was written\n"
     "  2  read or write failure, unsupported input, output folder not made, or a\n"
@@ -92,28 +94,21 @@ int listPiece(MemberSource&, int index, const DecodedPiece& piece, bool&)
 
 using PieceStep = int (*)(MemberSource& input, int index, const DecodedPiece& piece, bool& dataShort);
 
-}  // namespace
-
-int runRipacut(int argc, char* argv[])
+// One cut file's whole run: its header, its table and every piece.
+int cutArchive(const RunSettings& settings, const char* archive)
 {
-    prepareProcess();
-    if (answerInfoRequest(argc, argv, help, "ripacut"))
-        return status::complete;
-    const std::optional<RunSettings> settings = readRunSettings(argc, argv);
-    if (!settings)
-        return failUsage(usage, argc > 0 ? argv[0] : "ripacut");
-    const bool writing = settings->mode == RunMode::unpack;
+    const bool writing = settings.mode == RunMode::unpack;
     PathBuffer folder;
-    if (const char* refusal = argumentRefusal(cutAtLastDot(settings->archive, folder)))
+    if (const char* refusal = argumentRefusal(cutAtLastDot(archive, folder)))
         return fail(refusal, status::inputError);
-    if (!useChosenFolder(settings->folder, folder))
+    if (!useChosenFolder(settings.folder, folder))
         return fail(message::argumentTooLong, status::inputError);
 
     HeaderWindow window = allocateHeaderWindow();
     if (!window.allocated())
         return fail(allocationFailed, status::inputError);
 
-    InputFile input(openInputFile(settings->archive));
+    InputFile input(openInputFile(archive));
     if (!input)
         return fail(inputNotOpened, status::inputError);
     if (!fillHeaderWindow(window, input.get()))
@@ -130,9 +125,9 @@ int runRipacut(int argc, char* argv[])
     source.onlyRead = !writing;
     protectInput(source.protectedFiles, input.get());
     protectConsoleFiles(source.protectedFiles);
-    if (writing && !enterOutputFolder(folder, settings->folder != nullptr))
+    if (writing && !enterOutputFolder(folder, settings.folder != nullptr))
         return fail(message::folderNotMade, status::writeError);
-    const PieceStep pieceStep = settings->mode == RunMode::list ? listPiece : cutPiece;
+    const PieceStep pieceStep = settings.mode == RunMode::list ? listPiece : cutPiece;
     bool dataShort = false;
     for (int i = 0; i < count; ++i) {
         const DecodedPiece piece = decodePiece(*window.bytes, i);
@@ -149,4 +144,17 @@ int runRipacut(int argc, char* argv[])
     if (dataShort)
         return fail(message::dataEnded, status::dataShort);
     return status::complete;
+}
+
+}  // namespace
+
+int runRipacut(int argc, char* argv[])
+{
+    prepareProcess();
+    if (answerInfoRequest(argc, argv, help, "ripacut"))
+        return status::complete;
+    const std::optional<RunSettings> settings = readRunSettings(argc, argv);
+    if (!settings)
+        return failUsage(usage, argc > 0 ? argv[0] : "ripacut");
+    return runEachArchive(*settings, cutArchive);
 }

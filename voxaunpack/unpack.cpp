@@ -15,23 +15,25 @@ namespace {
 constexpr const char usage[] = "Usage: %s file \n";
 // Plain ASCII, so that any terminal shows it.
 constexpr const char help[] =
-    "Usage: voxaunpack [-l | -t] [-d DIR] [--] INDEX\n"
+    "Usage: voxaunpack [OPTION]... INDEX...\n"
     "       voxaunpack --help | -h | --version\n"
     "\n"
-    "Unpacks a VOXA archive: reads the index file INDEX and the data file beside\n"
+    "Unpacks VOXA archives: reads the index file INDEX and the data file beside\n"
     "it (INDEX up to its last dot, with .VXA added, or .vxa where only that one\n"
     "exists), lists the members, and writes each member with its stored date and\n"
     "time into the folder named INDEX up to its last dot (or DIR), made if\n"
-    "missing. Nothing else is read or changed.\n"
+    "missing. Nothing else is read or changed. Several INDEX files are unpacked\n"
+    "in turn, each as a run of its own, its output headed by a line \"INDEX:\".\n"
     "\n"
-    "Options, before INDEX:\n"
+    "Options, anywhere among the INDEX files:\n"
     "  -l, --list       list the members from INDEX alone, and write nothing\n"
     "  -t, --test       read every member as unpacking would, and write nothing\n"
     "  -d, --directory DIR, --directory=DIR\n"
     "                   write the members into DIR, made if missing, instead\n"
-    "  --               end the options: the next argument is INDEX\n"
+    "  --               end the options: every later argument is an INDEX\n"
     "\n"
-    "Exit status:\n"
+    "Exit status (with several INDEX files, that of the first one that did not\n"
+    "complete):\n"
     "  0  every member was written (listed, or read with --test)\n"
     "  1  argument or input error; nothing was written\n"
     "  2  read or write failure, output folder not made, or a name or file refused\n"
@@ -64,9 +66,9 @@ struct ArchivePaths {
 
 // The data file pairs with the index's own path, whichever folder the
 // members go to.
-const char* checkArchivePaths(const RunSettings& settings, ArchivePaths& paths)
+const char* checkArchivePaths(const RunSettings& settings, const char* archive, ArchivePaths& paths)
 {
-    if (const char* refusal = argumentRefusal(cutAtLastDot(settings.archive, paths.folder)))
+    if (const char* refusal = argumentRefusal(cutAtLastDot(archive, paths.folder)))
         return refusal;
     paths.dataFile = paths.folder;
     if (!appendToPath(paths.dataFile, ".VXA") || !useChosenFolder(settings.folder, paths.folder))
@@ -136,20 +138,13 @@ bool openDataFile(const char* path, InputFile& dataFile, MemberSource& data)
     return true;
 }
 
-}  // namespace
-
-int runVoxaunpack(int argc, char* argv[])
+// One archive's whole run: the index, its data file and every member.
+int unpackArchive(const RunSettings& settings, const char* archive)
 {
-    prepareProcess();
-    if (answerInfoRequest(argc, argv, help, "voxaunpack"))
-        return status::complete;
-    const std::optional<RunSettings> settings = readRunSettings(argc, argv);
-    if (!settings)
-        return failUsage(usage, argc > 0 ? argv[0] : "voxaunpack");
-    const bool listing = settings->mode == RunMode::list;
-    const bool writing = settings->mode == RunMode::unpack;
+    const bool listing = settings.mode == RunMode::list;
+    const bool writing = settings.mode == RunMode::unpack;
     ArchivePaths paths;
-    if (const char* refusal = checkArchivePaths(*settings, paths))
+    if (const char* refusal = checkArchivePaths(settings, archive, paths))
         return fail(refusal, status::inputError);
 
     HeaderWindow window = allocateHeaderWindow();
@@ -159,7 +154,7 @@ int runVoxaunpack(int argc, char* argv[])
     MemberSource data{};
     protectConsoleFiles(data.protectedFiles);
     {
-        InputFile index(openInputFile(settings->archive));
+        InputFile index(openInputFile(archive));
         if (!index)
             return fail(indexNotOpened, status::inputError);
         if (!fillHeaderWindow(window, index.get()))
@@ -179,7 +174,7 @@ int runVoxaunpack(int argc, char* argv[])
     if (!listing && !openDataFile(paths.dataFile.data(), dataFile, data))
         return fail(dataNotFound, status::inputError);
     data.onlyRead = !writing;
-    if (writing && !enterOutputFolder(paths.folder, settings->folder != nullptr))
+    if (writing && !enterOutputFolder(paths.folder, settings.folder != nullptr))
         return fail(message::folderNotMade, status::writeError);
     const MemberStep memberStep = listing ? listMember : extractMember;
     bool dataShort = false;
@@ -193,4 +188,17 @@ int runVoxaunpack(int argc, char* argv[])
     if (dataShort)
         return fail(message::dataEnded, status::dataShort);
     return status::complete;
+}
+
+}  // namespace
+
+int runVoxaunpack(int argc, char* argv[])
+{
+    prepareProcess();
+    if (answerInfoRequest(argc, argv, help, "voxaunpack"))
+        return status::complete;
+    const std::optional<RunSettings> settings = readRunSettings(argc, argv);
+    if (!settings)
+        return failUsage(usage, argc > 0 ? argv[0] : "voxaunpack");
+    return runEachArchive(*settings, unpackArchive);
 }

@@ -14,23 +14,25 @@ const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM
 const std::string ripacut = programUnderTest("ripacut", RIPACUT_PROGRAM);
 
 const std::string voxaunpackHelp =
-    "Usage: voxaunpack [-l | -t] [-d DIR] [--] INDEX\n"
+    "Usage: voxaunpack [OPTION]... INDEX...\n"
     "       voxaunpack --help | -h | --version\n"
     "\n"
-    "Unpacks a VOXA archive: reads the index file INDEX and the data file beside\n"
+    "Unpacks VOXA archives: reads the index file INDEX and the data file beside\n"
     "it (INDEX up to its last dot, with .VXA added, or .vxa where only that one\n"
     "exists), lists the members, and writes each member with its stored date and\n"
     "time into the folder named INDEX up to its last dot (or DIR), made if\n"
-    "missing. Nothing else is read or changed.\n"
+    "missing. Nothing else is read or changed. Several INDEX files are unpacked\n"
+    "in turn, each as a run of its own, its output headed by a line \"INDEX:\".\n"
     "\n"
-    "Options, before INDEX:\n"
+    "Options, anywhere among the INDEX files:\n"
     "  -l, --list       list the members from INDEX alone, and write nothing\n"
     "  -t, --test       read every member as unpacking would, and write nothing\n"
     "  -d, --directory DIR, --directory=DIR\n"
     "                   write the members into DIR, made if missing, instead\n"
-    "  --               end the options: the next argument is INDEX\n"
+    "  --               end the options: every later argument is an INDEX\n"
     "\n"
-    "Exit status:\n"
+    "Exit status (with several INDEX files, that of the first one that did not\n"
+    "complete):\n"
     "  0  every member was written (listed, or read with --test)\n"
     "  1  argument or input error; nothing was written\n"
     "  2  read or write failure, output folder not made, or a name or file refused\n"
@@ -40,22 +42,24 @@ const std::string voxaunpackHelp =
     "See voxaunpack(1).\n";
 
 const std::string ripacutHelp =
-    "Usage: ripacut [-l | -t] [-d DIR] [--] FILE\n"
+    "Usage: ripacut [OPTION]... FILE...\n"
     "       ripacut --help | -h | --version\n"
     "\n"
     "Cuts a RIPA DAT file: reads FILE, which starts with \"RIPA DAT\", and writes\n"
     "each piece that the block table in its header describes as a numbered file\n"
     "(000, 001, ...) into the folder named FILE up to its last dot (or DIR), made\n"
-    "if missing. Nothing else is read or changed.\n"
+    "if missing. Nothing else is read or changed. Several FILEs are cut in turn,\n"
+    "each as a run of its own, its output headed by a line \"FILE:\".\n"
     "\n"
-    "Options, before FILE:\n"
+    "Options, anywhere among the FILEs:\n"
     "  -l, --list       list the pieces from the header alone, and write nothing\n"
     "  -t, --test       read every piece as cutting would, and write nothing\n"
     "  -d, --directory DIR, --directory=DIR\n"
     "                   write the pieces into DIR, made if missing, instead\n"
-    "  --               end the options: the next argument is FILE\n"
+    "  --               end the options: every later argument is a FILE\n"
     "\n"
-    "Exit status:\n"
+    "Exit status (with several FILEs, that of the first one that did not\n"
+    "complete):\n"
     "  0  every piece was written (listed, or read with --test)\n"
     "  1  argument or input error; nothing was written\n"
     "  2  read or write failure, unsupported input, output folder not made, or a\n"
@@ -110,7 +114,7 @@ TEST(HelpAndVersion, AnswerOnStandardOutputAndTouchNothing)
 }
 
 // A near miss is no option of a run either; a name with a dot is an
-// archive, and the exact words later on are ignored like any argument there.
+// archive, and the exact words later on are unknown options of a run.
 TEST(HelpAndVersion, NearMissesGetTheUsageLineAndNamesWithADotStayFileNames)
 {
     const std::string voxaunpackUsage = "Usage: " + invocationName(voxaunpack) + " file \n";
@@ -121,7 +125,7 @@ TEST(HelpAndVersion, NearMissesGetTheUsageLineAndNamesWithADotStayFileNames)
         {"-h.IDX", {"-h.IDX"}, nullptr, "", text::indexNotOpened, 1},
         {"--version.IDX", {"--version.IDX"}, nullptr, "", text::indexNotOpened, 1},
         {"--helper.IDX", {"--helper.IDX"}, nullptr, "", text::indexNotOpened, 1},
-        {"--help second", {"NONE.IDX", "--help"}, nullptr, "", text::indexNotOpened, 1},
+        {"--help second", {"NONE.IDX", "--help"}, nullptr, "", voxaunpackUsage, 1},
     };
     expectFailures(voxaunpack, voxaunpackCases);
     const std::string ripacutUsage = "Usage: " + invocationName(ripacut) + " [RIPA.DAT type file]\n";
@@ -129,7 +133,7 @@ TEST(HelpAndVersion, NearMissesGetTheUsageLineAndNamesWithADotStayFileNames)
         {"--Version", {"--Version"}, nullptr, "", ripacutUsage, 1},
         {"-h.DAT", {"-h.DAT"}, nullptr, "", text::inputNotOpened, 1},
         {"--help.DAT", {"--help.DAT"}, nullptr, "", text::inputNotOpened, 1},
-        {"--version second", {"NONE.DAT", "--version"}, nullptr, "", text::inputNotOpened, 1},
+        {"--version second", {"NONE.DAT", "--version"}, nullptr, "", ripacutUsage, 1},
     };
     expectFailures(ripacut, ripacutCases);
 }

@@ -80,7 +80,7 @@ TEST_F(Ripacut, CutsTheTableIntoNumberedPieces)
     RipaFile file{"RIPA DAT", 2, {0x0001, 0x0010, 0x0020}, patternBytes(1024 - 32, 1), 32};
     const Bytes input = writeCut("CUT.DAT", file);
 
-    const RunResult result = run({"CUT.DAT", "ignored"});
+    const RunResult result = run({"CUT.DAT"});
 
     EXPECT_EQ(result.out, "cutting ... 000          [0001-0010]\n"
                           "cutting ... 001          [0010-0020]\n"

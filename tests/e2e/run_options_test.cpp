@@ -148,12 +148,23 @@ TEST(OptionGrammar, OptionsBeforeTheArchiveAreRead)
         {"-x.IDX is an index", voxaunpack, {"-x.IDX"}, layOutDashed,
          "DATA TYPE:VOXA1.00  FILES:2\n-x.VXA\n" + gameLines, "", 0, gameMembers("-x/")},
         {"after -- a dash is a path", voxaunpack, {"--", "-l"}, layOutGame, "", text::argumentWithoutDot, 1, {}},
-        {"words after the index are ignored", voxaunpack, {"-t", "GAME.IDX", "-x", "--list"}, layOutGame,
-         gameHeader + gameLines, "", 0, {}},
+        {"options after the index", voxaunpack, {"GAME.IDX", "--list"}, layOutGame, gameHeader + gameLines, "", 0,
+         {}},
+        {"-d after the index", voxaunpack, {"GAME.IDX", "-d", "OUT"}, layOutGame, gameHeader + gameLines, "", 0,
+         gameMembers("OUT/")},
         {"ripacut --", ripacut, {"--", "CUT.DAT"}, layOutCut, cutLines + "Completed.\n", "", 0, cutPieces("CUT/")},
         {"ripacut --list --", ripacut, {"--list", "--", "CUT.DAT"}, layOutCut, cutLines + "Completed.\n", "", 0, {}},
         {"ripacut --directory=OUT", ripacut, {"--directory=OUT", "CUT.DAT"}, layOutCut, cutLines + "Completed.\n",
          "", 0, cutPieces("OUT/")},
+        {"ripacut, options between and after", ripacut, {"-t", "CUT.DAT", "--directory=OUT"}, layOutCut,
+         cutLines + "Completed.\n", "", 0, {}},
+        {"-- then a dash name among archives", voxaunpack, {"-l", "GAME.IDX", "--", "-x.IDX"},
+         [&](const std::string& f) {
+             layOutGame(f);
+             layOutDashed(f);
+         },
+         "GAME.IDX:\n" + gameHeader + gameLines + "\n-x.IDX:\nDATA TYPE:VOXA1.00  FILES:2\n-x.VXA\n" + gameLines, "",
+         0, {}},
         {"ripacut --directory -t", ripacut, {"--directory", "-t", "CUT.DAT"}, layOutCut,
          cutLines + "Completed.\n", "", 0, cutPieces("-t/")},
     });
@@ -186,13 +197,26 @@ TEST(OptionGrammar, EveryOtherCommandLineGetsTheUsageLineAndTouchesNothing)
         {"-l", "--"},
         {"--"},
         {"-l", "--help"},
+        // The same refusals after and between archives.
+        {"GAME.IDX", "-"},
+        {"GAME.IDX", "-x"},
+        {"GAME.IDX", "-H"},
+        {"GAME.IDX", "--help"},
+        {"GAME.IDX", "-l", "-l"},
+        {"-l", "GAME.IDX", "-t"},
+        {"GAME.IDX", "-d"},
+        {"-d", "A", "GAME.IDX", "-d", "B"},
+        {"GAME.IDX", "GAME.IDX", "--directory=B", "-d", "A"},
+        {"-d", "OUT", "--"},
     };
     std::vector<OptionCase> cases;
     for (const std::string* program : {&voxaunpack, &ripacut}) {
         for (const auto& arguments : refused) {
             std::vector<std::string> forProgram = arguments;
-            if (*program == ripacut && !forProgram.empty() && forProgram.back() == "GAME.IDX")
-                forProgram.back() = "CUT.DAT";
+            for (std::string& argument : forProgram) {
+                if (*program == ripacut && argument == "GAME.IDX")
+                    argument = "CUT.DAT";
+            }
             cases.push_back({"refused", *program, forProgram, layOutBoth, "", usageOf(*program), 1, {}});
         }
     }
@@ -536,6 +560,103 @@ TEST(LowerCaseDataFile, IsTheDataFileWhenNothingHasTheUpperCaseName)
                          header + "A.VXA\n", text::dataNotFound, 1, {}});
     }
     expectRuns(cases);
+}
+
+// Several archives: each a run of its own, in the order given, its output
+// headed by its name; the status is the first failure's.
+const std::string subGameHeader = "DATA TYPE:VOXA1.00  FILES:2\nsub/GAME.VXA\n";
+const Bytes shortData = patternBytes(50, 1);
+const VoxaIndex badNameIndex = {"VOXA", {{"OK", "", 0, 0, 0, 4}, {"A/B", ".TXT", 0, 0, 0, 4}}};
+const std::string badNameLines = "DATA TYPE:VOXA  FILES:2\nBAD.VXA\n"
+                                 "OK                  4 1980/00/00 00:00:00 00000000\n"
+                                 "A/B.TXT             4 1980/00/00 00:00:00 00000000";
+
+// GAME, sub/GAME, SHORT (its data cut short), BAD (a refused second name),
+// and the cut files CUT.DAT and sub/CUT.DAT.
+void layOutSeveral(const std::string& folder)
+{
+    fs::create_directory(folder + "/sub");
+    layOutBoth(folder);
+    layOutBoth(folder + "/sub");
+    writeFileBytes(folder + "/SHORT.IDX", voxaIndexBytes(gameIndex));
+    writeFileBytes(folder + "/SHORT.VXA", shortData);
+    writeFileBytes(folder + "/BAD.IDX", voxaIndexBytes(badNameIndex));
+    writeFileBytes(folder + "/BAD.VXA", patternBytes(8, 1));
+}
+
+Tree merged(std::initializer_list<Tree> trees)
+{
+    Tree all;
+    for (const Tree& tree : trees)
+        all.insert(tree.begin(), tree.end());
+    return all;
+}
+
+TEST(SeveralArchives, EachIsARunOfItsOwnUnderItsName)
+{
+    const Tree shortMembers = {{"SHORT/", ""},
+                               {"SHORT/TITLE.BMP", text(expectedMember(shortData, 0x10, 100))},
+                               {"SHORT/EMPTY", ""}};
+    const Tree badMembers = {{"BAD/", ""}, {"BAD/OK", text(patternBytes(4, 1))}};
+    const std::string shortPart = "SHORT.IDX:\nDATA TYPE:VOXA1.00  FILES:2\nSHORT.VXA\n" + gameLines;
+    expectRuns({
+        {"two archives", voxaunpack, {"GAME.IDX", "sub/GAME.IDX"}, layOutSeveral,
+         "GAME.IDX:\n" + gameHeader + gameLines + "\nsub/GAME.IDX:\n" + subGameHeader + gameLines, "", 0,
+         merged({gameMembers("GAME/"), gameMembers("sub/GAME/")})},
+        {"good, missing, short, good", voxaunpack, {"GAME.IDX", "NONE.IDX", "SHORT.IDX", "sub/GAME.IDX"},
+         layOutSeveral,
+         "GAME.IDX:\n" + gameHeader + gameLines + "\nNONE.IDX:\n\n" + shortPart + "\nsub/GAME.IDX:\n" + subGameHeader
+             + gameLines,
+         text::indexNotOpened + text::dataEnded, 1,
+         merged({gameMembers("GAME/"), shortMembers, gameMembers("sub/GAME/")})},
+        {"the first failure's status", voxaunpack, {"SHORT.IDX", "NONE.IDX"}, layOutSeveral,
+         shortPart + "\nNONE.IDX:\n", text::dataEnded + text::indexNotOpened, 3, shortMembers},
+        // The failing archive ends inside its folder; the next archive's
+        // path still means what it did at the start. The line end before
+        // the next name ends the open line, as a combined log shows it.
+        {"after a refused name", voxaunpack, {"BAD.IDX", "sub/GAME.IDX"}, layOutSeveral,
+         "BAD.IDX:\n" + badNameLines + "\nsub/GAME.IDX:\n" + subGameHeader + gameLines, text::unsafeName, 2,
+         merged({badMembers, gameMembers("sub/GAME/")})},
+        {"an archive named twice", voxaunpack, {"GAME.IDX", "GAME.IDX"}, layOutSeveral,
+         "GAME.IDX:\n" + gameHeader + gameLines + "\nGAME.IDX:\n" + gameHeader + gameLines, "", 0,
+         gameMembers("GAME/")},
+        {"listed", voxaunpack, {"GAME.IDX", "-l", "NONE.IDX", "sub/GAME.IDX"}, layOutSeveral,
+         "GAME.IDX:\n" + gameHeader + gameLines + "\nNONE.IDX:\n\nsub/GAME.IDX:\n" + subGameHeader + gameLines,
+         text::indexNotOpened, 1, {}},
+        {"tested", voxaunpack, {"-t", "SHORT.IDX", "GAME.IDX"}, layOutSeveral,
+         shortPart + "\nGAME.IDX:\n" + gameHeader + gameLines, text::dataEnded, 3, {}},
+        // A nested DIR: leaving it by its parent would not lead back.
+        {"into one folder", voxaunpack, {"GAME.IDX", "sub/GAME.IDX", "-d", "sub/OUT"}, layOutSeveral,
+         "GAME.IDX:\n" + gameHeader + gameLines + "\nsub/GAME.IDX:\n" + subGameHeader + gameLines, "", 0,
+         gameMembers("sub/OUT/")},
+        {"ripacut", ripacut, {"CUT.DAT", "NONE.DAT", "sub/CUT.DAT"}, layOutSeveral,
+         "CUT.DAT:\n" + cutLines + "Completed.\n\nNONE.DAT:\n\nsub/CUT.DAT:\n" + cutLines + "Completed.\n",
+         text::inputNotOpened, 1, merged({cutPieces("CUT/"), cutPieces("sub/CUT/")})},
+        {"ripacut, a wrong magic first", ripacut, {"-d", "OUT", "GAME.IDX", "CUT.DAT"}, layOutSeveral,
+         "GAME.IDX:\n\nCUT.DAT:\n" + cutLines + "Completed.\n", text::unsupportedCutFormat, 2, cutPieces("OUT/")},
+    });
+}
+
+// In a combined log every message stands where it happened, the message of
+// a member that failed right after its open listing line.
+TEST(SeveralArchives, ACombinedLogKeepsEachMessageInItsPlace)
+{
+    RunOptions combined;
+    combined.combineOutput = true;
+    expectRuns({{"voxaunpack", voxaunpack, {"BAD.IDX", "NONE.IDX", "SHORT.IDX", "GAME.IDX"}, layOutSeveral,
+                 "BAD.IDX:\n" + badNameLines + text::unsafeName + "\nNONE.IDX:\n" + text::indexNotOpened
+                     + "\nSHORT.IDX:\nDATA TYPE:VOXA1.00  FILES:2\nSHORT.VXA\n" + gameLines + text::dataEnded
+                     + "\nGAME.IDX:\n" + gameHeader + gameLines,
+                 "", 2,
+                 merged({{{"BAD/", ""}, {"BAD/OK", text(patternBytes(4, 1))}},
+                         {{"SHORT/", ""},
+                          {"SHORT/TITLE.BMP", text(expectedMember(shortData, 0x10, 100))},
+                          {"SHORT/EMPTY", ""}},
+                         gameMembers("GAME/")})},
+                {"ripacut", ripacut, {"NONE.DAT", "CUT.DAT"}, layOutSeveral,
+                 "NONE.DAT:\n" + text::inputNotOpened + "\nCUT.DAT:\n" + cutLines + "Completed.\n", "", 1,
+                 cutPieces("CUT/")}},
+               combined);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(Voxaunpack, ExtractsMembersInAnyOrderOverlappingAndPastTheDataEnd)
     };
     writeArchive("MULTI", {"VOXA", members}, data);
 
-    const RunResult result = run({"MULTI.IDX", "ignored"});
+    const RunResult result = run({"MULTI.IDX"});
 
     EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:7\n"
                           "MULTI.VXA\n"

@@ -1,0 +1,16 @@
+// A run over every archive the command line names, each as a run of its own.
+#pragma once
+
+#include "program_info.hpp"
+
+// One archive's whole run under the run's settings; returns its exit
+// status.
+using ArchiveRun = int (*)(const RunSettings& settings, const char* archive);
+
+// Runs runArchive on each archive the settings name, in the order given
+// (on Windows with their patterns expanded), each exactly as a run of its
+// own. With two or more, each archive's output begins with its name and a
+// colon on a line, and an empty line stands before every one after the
+// first, as ls marks several folders. Returns 0 when every archive
+// completed, else the status of the first that did not.
+int runEachArchive(const RunSettings& settings, ArchiveRun runArchive);
