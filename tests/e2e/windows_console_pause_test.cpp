@@ -94,6 +94,17 @@ TEST_F(WindowsConsolePause, AsksForAKeyAfterEveryRunInAConsoleOfItsOwn)
              + prompt,
          3},
         {"a cut file", {ripacut, {"C.DAT"}}, "cutting ... 000          [0001-0002]\nCompleted.\n" + prompt, 0},
+        {"a refused name",
+         {voxaunpack, {"U.IDX"}},
+         "DATA TYPE:VOXA  FILES:1\nU.VXA\n..                  4 2004/11/28 13:18:22 00000000\n"
+         "不正なファイル名です.\n"
+             + prompt,
+         2},
+        // Archives dropped together are one run, with one prompt.
+        {"two archives",
+         {voxaunpack, {"-l", "A.IDX", "A.IDX"}},
+         "A.IDX:\n" + listingOfA + "\nA.IDX:\n" + listingOfA + prompt,
+         0},
         // The message goes to the file; the prompt still starts a line of
         // its own.
         {"an open line",
