@@ -10,6 +10,11 @@
 
 namespace {
 
+// 続行するには何かキーを押してください . . . (press any key to continue)
+constexpr const char keyPrompt[] = "\x91\xb1\x8d\x73\x82\xb7\x82\xe9\x82\xc9\x82\xcd\x89\xbd\x82\xa9\x83\x4c"
+                                   "\x81\x5b\x82\xf0\x89\x9f\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2"
+                                   "\x20\x2e\x20\x2e\x20\x2e";
+
 std::string formattedList(const char* format, va_list arguments)
 {
     va_list counting;
@@ -79,6 +84,19 @@ void printOut(const char* format, ...)
 void printPathLine(const char* path)
 {
     writeOut(std::string(path) + "\n", TextOrigin::commandLine);
+}
+
+int finishRun(int status)
+{
+    if (!runsInConsoleOfItsOwn())
+        return status;
+    if (standardOutputLineOpen())
+        printOut("\n");
+    waitForKeyPress(keyPrompt);
+    // The console closes now, unless a terminal outlives it (a program
+    // started under Wine straight from one).
+    printOut("\n");
+    return status;
 }
 
 int fail(const char* message, int status)

@@ -20,6 +20,12 @@ void printPathLine(const char* path);
 // True when the last text printed to standard output did not end its line.
 bool standardOutputLineOpen();
 
+// The last step of every run, whichever way it ends, returning status.
+// In a console of the program's own, which closes with the program (an
+// archive dropped on it in Explorer), first ends an open line and asks for
+// a key, so that the user can read what the run printed.
+int finishRun(int status);
+
 // Flushes standard output, then writes message (Shift_JIS) to standard
 // error, and returns status so that a driver can end with
 // `return fail(...)`. On a terminal a line left open on standard output

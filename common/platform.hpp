@@ -141,11 +141,28 @@ enum class TextOrigin {
 // output into a file or pipe holds it in the stream's buffer, to go out a
 // buffer at a time, at a flush or at the exit. A Shift_JIS text appears
 // in the user's character set where all of it converts (as
-// convertShiftJisText), else as its bytes. On
-// Windows a console gets every text that decodes as UTF-16 through the
-// wide call, whatever its code page; a file or pipe gets Shift_JIS texts
-// as their bytes and command-line texts in the system's code page.
+// convertShiftJisText), else as its bytes. On Windows a console gets
+// every text through the wide call, whatever its code page: a Shift_JIS
+// text decoded from code page 932 as member file names are (an unassigned
+// pair or byte as the same character as in the name on disk), a
+// command-line text that decodes as UTF-8; a file or pipe gets Shift_JIS
+// texts as their bytes and command-line texts in the system's code page.
 void writeText(std::FILE* stream, std::string_view text, TextOrigin origin);
+
+// True on Windows when the program has a console of its own: standard
+// input and output are that console and no other process is attached to
+// it, as when Explorer opens one for an archive dropped on the program (or
+// a shortcut or start does), and the window closes as soon as the program
+// exits. False when cmd, PowerShell or a script shares the console, when
+// either stream is redirected, and on POSIX systems.
+bool runsInConsoleOfItsOwn();
+
+// Shows prompt (Shift_JIS, no line end) on the console of standard output
+// and waits for one key press on the console input, keys pressed before
+// the prompt not counting. Returns at once when the console input ends or
+// cannot be read. Only for a program that runsInConsoleOfItsOwn; does
+// nothing on POSIX systems.
+void waitForKeyPress(std::string_view prompt);
 
 // Which file an open stream is, whatever name or link led to it: device
 // and inode, or on Windows volume serial and file index.

@@ -409,3 +409,13 @@ bool isRefusedOnThisSystem(const char* name)
         return false;
     return converted == "." || converted == ".." || converted.find('/') != std::string::npos;
 }
+
+bool runsInConsoleOfItsOwn()
+{
+    // A terminal outlives the programs run in it.
+    return false;
+}
+
+void waitForKeyPress(std::string_view)
+{
+}

@@ -36,10 +36,15 @@ bool decodeText(UINT codePage, DWORD flags, std::string_view text, std::wstring&
 // page, and a 0x5C trail byte is never a separator. A pair or byte that
 // code page leaves unassigned becomes its default character, as a Japanese
 // Windows reads the name, so that every name has one reading everywhere.
+bool decodeShiftJis(std::string_view text, std::wstring& wide)
+{
+    return decodeText(932, 0, text, wide);
+}
+
 std::wstring decodeShiftJisName(const char* name)
 {
     std::wstring wide;
-    if (!decodeText(932, 0, name, wide))
+    if (!decodeShiftJis(name, wide))
         wide.clear();
     return wide;
 }
@@ -106,11 +111,12 @@ HANDLE consoleBehind(std::FILE* stream)
 }
 
 // The text as a console shows it, with CR LF line ends as everywhere else.
+// A Shift_JIS text is read as the member files are named, so that the
+// listing shows each name as the file on disk has it.
 bool decodeForConsole(std::string_view text, TextOrigin origin, std::wstring& shown)
 {
     std::wstring wide;
-    const bool decoded = origin == TextOrigin::shiftJis ? decodeText(932, MB_ERR_INVALID_CHARS, text, wide)
-                                                        : decodePath(text, wide);
+    const bool decoded = origin == TextOrigin::shiftJis ? decodeShiftJis(text, wide) : decodePath(text, wide);
     if (!decoded)
         return false;
     shown.clear();
@@ -133,6 +139,27 @@ void writeConsole(HANDLE console, const std::wstring& text)
             return;
         rest += written;
         left -= written;
+    }
+}
+
+// A key pressed down, not released, and not a shift, control or lock key
+// alone, which a user holds or toggles on the way to another key.
+bool isKeyPress(const INPUT_RECORD& record)
+{
+    if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown)
+        return false;
+    switch (record.Event.KeyEvent.wVirtualKeyCode) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+        return false;
+    default:
+        return true;
     }
 }
 
@@ -334,6 +361,34 @@ void writeText(std::FILE* stream, std::string_view text, TextOrigin origin)
     // console a text that did not decode is shown now, as every other.
     if (stream != stdout || console != nullptr)
         std::fflush(stream);
+}
+
+bool runsInConsoleOfItsOwn()
+{
+    if (consoleOf(stdin) == nullptr || consoleBehind(stdout) == nullptr)
+        return false;
+    // The count of processes attached, this one included: a second one is
+    // the shell or script the program was started from, whose console
+    // stays open when the program ends.
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+
+void waitForKeyPress(std::string_view prompt)
+{
+    const HANDLE input = consoleOf(stdin);
+    if (input == nullptr)
+        return;
+    // A key typed while the run printed is no answer to a prompt not yet
+    // shown.
+    FlushConsoleInputBuffer(input);
+    writeText(stdout, prompt, TextOrigin::shiftJis);
+    INPUT_RECORD record;
+    DWORD read = 0;
+    while (ReadConsoleInputW(input, &record, 1, &read) && read == 1) {
+        if (isKeyPress(record))
+            break;
+    }
 }
 
 bool convertShiftJisText(std::string_view, std::string&)

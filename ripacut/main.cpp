@@ -1,10 +1,11 @@
 // Entry point of ripacut.
 #include "cut.hpp"
 
+#include "../common/console.hpp"
 #include "../common/platform.hpp"
 
 int main(int argc, char* argv[])
 {
     char** arguments = commandLineArguments(argc, argv);
-    return runRipacut(argc, arguments);
+    return finishRun(runRipacut(argc, arguments));
 }

@@ -1,6 +1,7 @@
 # Makes the packages of a build in WORK and checks that each holds the
 # programs, the manual pages (as text for Windows), the README, the
-# changelog and the licence, that the .deb's changelogs are of the
+# changelog and the licence (for Windows, the texts with CR LF line ends),
+# that the .deb's changelogs are of the
 # package's version and release date, and that it names the libraries it
 # depends on:
 #   cmake -DCPACK_CONFIG=... -DWORK=... [-DWINDOWS=ON] -P check_packages.cmake
@@ -37,6 +38,25 @@ if(WINDOWS)
   endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${zips} OUTPUT_VARIABLE listing)
   expect_contents(${zips} "${listing}")
+  # Every text ends its lines in CR LF, which every Windows editor shows.
+  set(unpacked ${WORK}/unpacked)
+  file(MAKE_DIRECTORY ${unpacked})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${zips} WORKING_DIRECTORY ${unpacked})
+  foreach(text IN ITEMS README.md CHANGELOG.md LICENSE voxaunpack.txt ripacut.txt)
+    file(GLOB_RECURSE found ${unpacked}/*/${text})
+    if(NOT found)
+      message(FATAL_ERROR "${text} is not in the unpacked ${zips}")
+    endif()
+    # As bytes, "0d;0a;...": file(READ) of text drops the CRs.
+    file(READ ${found} hex HEX)
+    string(REGEX REPLACE "(..)" "\\1;" bytes "${hex}")
+    string(REPLACE "0d;0a;" "" without_crlf "${bytes}")
+    string(FIND "${without_crlf}" "0a;" bare_lf)
+    string(FIND "${bytes}" "0d;0a;" crlf)
+    if(NOT bare_lf EQUAL -1 OR crlf EQUAL -1)
+      message(FATAL_ERROR "${text} in ${zips} does not end every line in CR LF")
+    endif()
+  endforeach()
   return()
 endif()
 

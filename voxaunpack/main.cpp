@@ -1,10 +1,11 @@
 // Entry point of voxaunpack.
 #include "unpack.hpp"
 
+#include "../common/console.hpp"
 #include "../common/platform.hpp"
 
 int main(int argc, char* argv[])
 {
     char** arguments = commandLineArguments(argc, argv);
-    return runVoxaunpack(argc, arguments);
+    return finishRun(runVoxaunpack(argc, arguments));
 }

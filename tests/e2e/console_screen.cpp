@@ -31,6 +31,8 @@ std::string script(const std::vector<ConsoleRun>& runs, const std::string& folde
         script += quoted(wineCommand()) + " " + quoted(run.program);
         for (const std::string& argument : run.arguments)
             script += " " + quoted(argument);
+        if (!run.redirections.empty())
+            script += " " + run.redirections;
         script += "\necho \"" + exitMark + "$?]\"\n";
     }
     // The terminal stays until the screen has been read.
@@ -72,6 +74,14 @@ std::vector<ConsoleScreen> screensOf(const std::string& capture)
     return {};
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 }  // namespace
 
 std::string consoleUnavailable()
@@ -92,9 +102,15 @@ std::vector<ConsoleScreen> runOnConsole(const std::vector<ConsoleRun>& runs, con
     if (tmux(socket, {"new-session", "-d", "-x", "200", "-y", "100", "sh " + quoted(scriptPath)}).status != 0)
         throw std::runtime_error("tmux did not start");
     std::vector<ConsoleScreen> screens;
+    std::size_t answered = 0;
     for (int wait = 0; wait < 1200 && screens.empty(); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        screens = screensOf(tmux(socket, {"capture-pane", "-p", "-S", "-", "-E", "-"}).out);
+        const std::string capture = tmux(socket, {"capture-pane", "-p", "-S", "-", "-E", "-"}).out;
+        screens = screensOf(capture);
+        // One key per prompt: a run that waited without one stays waiting,
+        // and the runs never finish.
+        for (const std::size_t shown = occurrences(capture, consoleKeyPrompt); answered < shown; ++answered)
+            tmux(socket, {"send-keys", "x"});
     }
     tmux(socket, {"kill-server"});
     if (screens.size() != runs.size())

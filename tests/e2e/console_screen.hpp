@@ -6,9 +6,16 @@
 #include <vector>
 
 struct ConsoleRun {
-    std::string program;  // a Windows .exe
+    std::string program;  // a Windows .exe, or a Windows command such as cmd
     std::vector<std::string> arguments;
+    std::string redirections = "";  // for the shell, after the command line: "</dev/null", "2>err.txt"
 };
+
+// What a program in a console of its own (started straight from the
+// terminal, Wine's console being then the program's alone) shows before
+// it exits, on a line of its own, until a key is pressed.
+// 続行するには何かキーを押してください . . . (press any key to continue)
+inline const std::string consoleKeyPrompt = "続行するには何かキーを押してください . . .";
 
 struct ConsoleScreen {
     std::string text;  // the screen lines the run wrote, each ending in "\n", trailing blanks dropped
@@ -21,6 +28,7 @@ std::string consoleUnavailable();
 // Runs each of runs in turn in folder, on one fresh terminal of a private
 // tmux server, with LANG set to lang (which gives Wine's console its code
 // page: 437 for en_US.UTF-8, 932 for ja_JP.UTF-8) and TZ=UTC0, and returns
-// what each run left on the screen.
+// what each run left on the screen. Every consoleKeyPrompt that appears is
+// answered with a key, as a user reading the screen would.
 std::vector<ConsoleScreen> runOnConsole(const std::vector<ConsoleRun>& runs, const std::string& folder,
                                         const std::string& lang);

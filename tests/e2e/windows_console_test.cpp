@@ -87,7 +87,8 @@ TEST_F(WindowsConsole, ShowsTheJapaneseTextsInEveryCodePage)
 
         for (std::size_t i = 0; i < runs.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(screens[i].text, expected[i].text);
+            // Started from the terminal, each is alone in its console.
+            EXPECT_EQ(screens[i].text, expected[i].text + consoleKeyPrompt + "\n");
             EXPECT_EQ(screens[i].status, expected[i].status);
         }
     }
@@ -133,7 +134,8 @@ TEST_F(WindowsConsole, PathsInAnyLanguageOpenUnderAWesternCodePage)
     const std::vector<ConsoleScreen> screens = runOnConsole({{voxaunpack, {index}}}, folder.path(), "en_US.UTF-8");
 
     ASSERT_EQ(screens.size(), 1u);
-    EXPECT_EQ(screens[0].text, "DATA TYPE:VOXA  FILES:1\n" + gameFolder + "\\VOICE.VXA\n" + listing);
+    EXPECT_EQ(screens[0].text,
+              "DATA TYPE:VOXA  FILES:1\n" + gameFolder + "\\VOICE.VXA\n" + listing + consoleKeyPrompt + "\n");
     EXPECT_EQ(screens[0].status, 0);
 }
 
