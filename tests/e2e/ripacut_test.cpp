@@ -553,7 +553,8 @@ TEST_F(Ripacut, APieceNeverOverwritesTheInput)
         std::function<void(TempFolder&, const Bytes&)> prepare;  // writes the input
         std::vector<std::string> options = {};                   // before the argument
     };
-    // In each, piece 001's file is the input, by another name.
+    // In each, piece 001's file is the input, by another name. A cut folder
+    // that is a link is refused: the user names one with -d.
     const std::vector<Case> cases = {
         {"the argument goes through a link to the output folder", "sub/001", "sub.link/001", "sub",
          [](TempFolder& f, const Bytes& input) {
@@ -561,13 +562,15 @@ TEST_F(Ripacut, APieceNeverOverwritesTheInput)
              fs::create_directory_symlink("sub", f / "sub.link");
              writeFileBytes(f / "sub/001", input);
          }},
-        {"the output folder is a link to the input's", "IN.b/001", "IN.b/001", "IN",
+        {"the output folder is a link to the input's",
+         "IN.b/001",
+         "IN.b/001",
+         "IN",
          [](TempFolder& f, const Bytes& input) {
              fs::create_directory(f / "IN.b");
              fs::create_directory_symlink("IN.b", f / "IN");
              writeFileBytes(f / "IN.b/001", input);
          },
-         // A cut folder that is a link is refused: the user names one with -d.
          {"-d", "IN"}},
         {"a hard link of the input under a piece name", "H.DAT", "H.DAT", "H",
          [](TempFolder& f, const Bytes& input) {

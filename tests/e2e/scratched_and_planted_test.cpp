@@ -95,7 +95,7 @@ struct Scratch {
 };
 
 constexpr FailingMount::Reads bothReadModes[] = {FailingMount::Reads::shortThenFailing,
-                                                  FailingMount::Reads::failPastGood};
+                                                 FailingMount::Reads::failPastGood};
 
 // What both runs of an archive on a scratched source print, and what the
 // unpacking one writes into the output folder S.
@@ -198,8 +198,7 @@ TEST(ScratchedSource, VoxaunpackBlamesOnlyTheMemberThatMeetsTheBadSpot)
             if (!failing->mounted())
                 GTEST_SKIP() << failing->skipReason();
 
-            ScratchedRun expected{"DATA TYPE:VOXA  FILES:" + std::to_string(c.members.size()) + "\nS.VXA\n", "", 0,
-                                  {}};
+            ScratchedRun expected{"DATA TYPE:VOXA  FILES:" + std::to_string(c.members.size()) + "\nS.VXA\n", "", 0, {}};
             for (const VoxaMember& m : c.members) {
                 const std::string name = m.name + m.extension;
                 expected.out += listingLine(name, m.size, m.offset);
@@ -290,7 +289,7 @@ TEST(TestAgainstUnpacking, NamesGetTheSameStatusAndLastLine)
     };
     if (!testingWindowsBuild()) {
         // Plain names on POSIX systems, which forbid no character but '/'.
-        for (const char* name : {"A*B", "A?B", "A<B", "A>B", "A|B", "A\"B", "A\x01" "B"})
+        for (const char* name : {"A*B", "A?B", "A<B", "A>B", "A|B", "A\"B", "A\001B"})
             cases.push_back({name, name, "", ""});
     }
     const Bytes data = patternBytes(12, 41);
@@ -301,8 +300,7 @@ TEST(TestAgainstUnpacking, NamesGetTheSameStatusAndLastLine)
             {"OK", "", 0, 0, 0, 4}, {c.name, c.extension, 0, 0, 4, 4}, {"AFTER", "", 0, 0, 8, 4}};
         const bool refused = !c.err.empty();
         const std::string shownName = std::string((c.name + c.extension).c_str());
-        const std::string expectedLastLine =
-            refused ? listingLine(shownName, 4, 4) : listingLine("AFTER", 4, 8) + "\n";
+        const std::string expectedLastLine = refused ? listingLine(shownName, 4, 4) : listingLine("AFTER", 4, 8) + "\n";
         std::optional<RunResult> unpacked;
         for (const bool testing : {false, true}) {
             SCOPED_TRACE(testing ? "testing" : "unpacking");
@@ -418,22 +416,78 @@ TEST(PlantedLink, TheCutFolderIsNeverALink)
         Tree made;  // nothing else may change
     };
     const std::vector<Case> cases = {
-        {"a link to a folder", voxaunpack, {"shared/GAME.IDX"}, "shared/GAME", "../victim", gameHeader,
-         text::folderNotMade, 2, {}},
-        {"a link to a folder that is not there yet", voxaunpack, {"shared/GAME.IDX"}, "shared/GAME", "../made",
-         gameHeader, text::folderNotMade, 2, {}},
-        {"a link to a link to a folder", voxaunpack, {"shared/GAME.IDX"}, "shared/GAME", "GAME.link",
-         gameHeader, text::folderNotMade, 2, {}},
-        {"the same folder with -d", voxaunpack, {"-d", "shared/GAME", "shared/GAME.IDX"}, "shared/GAME",
-         "../victim", gameHeader + gameLines, "", 0, victimMembers},
-        {"the link's target with -d", voxaunpack, {"-d", "victim", "shared/GAME.IDX"}, "shared/GAME", "../victim",
-         gameHeader + gameLines, "", 0, victimMembers},
-        {"a test makes no folder, and cannot know", voxaunpack, {"-t", "shared/GAME.IDX"}, "shared/GAME",
-         "../victim", gameHeader + gameLines, "", 0, {}},
-        {"ripacut, a link to a folder", ripacut, {"shared/CUT.DAT"}, "shared/CUT", "../victim", "",
-         text::folderNotMade, 2, {}},
-        {"ripacut, the same folder with -d", ripacut, {"-d", "shared/CUT", "shared/CUT.DAT"}, "shared/CUT",
-         "../victim", cutLines, "", 0, victimPiece},
+        {"a link to a folder",
+         voxaunpack,
+         {"shared/GAME.IDX"},
+         "shared/GAME",
+         "../victim",
+         gameHeader,
+         text::folderNotMade,
+         2,
+         {}},
+        {"a link to a folder that is not there yet",
+         voxaunpack,
+         {"shared/GAME.IDX"},
+         "shared/GAME",
+         "../made",
+         gameHeader,
+         text::folderNotMade,
+         2,
+         {}},
+        {"a link to a link to a folder",
+         voxaunpack,
+         {"shared/GAME.IDX"},
+         "shared/GAME",
+         "GAME.link",
+         gameHeader,
+         text::folderNotMade,
+         2,
+         {}},
+        {"the same folder with -d",
+         voxaunpack,
+         {"-d", "shared/GAME", "shared/GAME.IDX"},
+         "shared/GAME",
+         "../victim",
+         gameHeader + gameLines,
+         "",
+         0,
+         victimMembers},
+        {"the link's target with -d",
+         voxaunpack,
+         {"-d", "victim", "shared/GAME.IDX"},
+         "shared/GAME",
+         "../victim",
+         gameHeader + gameLines,
+         "",
+         0,
+         victimMembers},
+        {"a test makes no folder, and cannot know",
+         voxaunpack,
+         {"-t", "shared/GAME.IDX"},
+         "shared/GAME",
+         "../victim",
+         gameHeader + gameLines,
+         "",
+         0,
+         {}},
+        {"ripacut, a link to a folder",
+         ripacut,
+         {"shared/CUT.DAT"},
+         "shared/CUT",
+         "../victim",
+         "",
+         text::folderNotMade,
+         2,
+         {}},
+        {"ripacut, the same folder with -d",
+         ripacut,
+         {"-d", "shared/CUT", "shared/CUT.DAT"},
+         "shared/CUT",
+         "../victim",
+         cutLines,
+         "",
+         0,
+         victimPiece},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -148,7 +148,8 @@ TEST(MemberCopy, AMemberOfUpTo16KiBFillsTheWindowForTheMembersAfterIt)
     const struct {
         std::int32_t size;
         bool windowed;
-    } cases[] = {{1, true}, {static_cast<std::int32_t>(SourceWindow::servedMost), true},
+    } cases[] = {{1, true},
+                 {static_cast<std::int32_t>(SourceWindow::servedMost), true},
                  {static_cast<std::int32_t>(SourceWindow::servedMost) + 1, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
@@ -169,6 +170,7 @@ TEST(MemberCopy, AMemberOfUpTo16KiBFillsTheWindowForTheMembersAfterIt)
         MemberFile output;
         ASSERT_EQ(copyMember(source.member, c.size, 100, name.c_str(), output).result, CopyResult::copied);
         ASSERT_TRUE(closeMember(output));
-        EXPECT_EQ(readFileBytes(name), expectedMember(c.windowed ? before : after, static_cast<std::size_t>(c.size), 100));
+        EXPECT_EQ(readFileBytes(name),
+                  expectedMember(c.windowed ? before : after, static_cast<std::size_t>(c.size), 100));
     }
 }
