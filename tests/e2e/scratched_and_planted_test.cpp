@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include <unistd.h>
@@ -29,24 +30,21 @@ std::string text(const Bytes& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Everything below root: files with their bytes, folders ending in '/',
-// links with their target. A mount point named mnt is left unread: its
-// file fails on purpose.
+// Everything below root, never through a link: files with their bytes,
+// folders ending in '/', links with their target.
 using Tree = std::map<std::string, std::string>;
 
 Tree treeBelow(const std::string& root)
 {
     Tree tree;
-    for (auto entry = fs::recursive_directory_iterator(root); entry != fs::recursive_directory_iterator(); ++entry) {
-        const std::string name = entry->path().lexically_relative(root).string();
-        if (name == "mnt")
-            entry.disable_recursion_pending();
-        if (entry->is_symlink())
-            tree[name] = "link to " + fs::read_symlink(entry->path()).string();
-        else if (entry->is_directory())
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().lexically_relative(root).string();
+        if (entry.is_symlink())
+            tree[name] = "link to " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
             tree[name + "/"] = "";
         else
-            tree[name] = text(readFileBytes(entry->path().string()));
+            tree[name] = text(readFileBytes(entry.path().string()));
     }
     return tree;
 }
@@ -230,7 +228,7 @@ TEST(ScratchedSource, RipacutBlamesOnlyThePieceThatMeetsTheBadSpot)
         {"in a window of its own, one ending at the spot, one at it", {0x0900, 0x0904, 0x09C4, 0x09C8}},
         {"one across the spot", {0x0900, 0x0904, 0x09C8}},
         {"a long piece whose last chunk ends at the spot", {0x0001, 0x09C4, 0x09C5}},
-        {"16,384 bytes ending at the spot, then 16,384 across it", {0x07C4, 0x09C4, 0x0900, 0x0B00}},
+        {"16,384 bytes ending at the spot, an empty piece, then 16,384 across it", {0x07C4, 0x09C4, 0x0900, 0x0B00}},
     };
     for (const Case& c : cases) {
         for (const FailingMount::Reads reads : bothReadModes) {
@@ -286,6 +284,7 @@ TEST(TestAgainstUnpacking, NamesGetTheSameStatusAndLastLine)
         {"a colon", "A:B", "", text::unsafeName},
         {"a backslash", "A\\B", "", text::unsafeName},
         {"a backslash that ends a Shift_JIS character", "\x95\x5c", ".TXT", ""},
+        {"a device name, on Windows", "CON", ".TXT", testingWindowsBuild() ? text::unsafeName : ""},
     };
     if (!testingWindowsBuild()) {
         // Plain names on POSIX systems, which forbid no character but '/'.
