@@ -97,6 +97,18 @@ bool takeFromWindow(const SourceWindow& window, std::int64_t position, unsigned 
     return true;
 }
 
+// Fills the window from position on. A read error ends it like the
+// source's end would, but only the end says that nothing lies past it: the
+// bytes after a bad spot are still the source's.
+void fillWindow(MemberSource& source, std::int64_t position)
+{
+    SourceWindow& window = source.window;
+    bool failed = false;
+    window.start = position;
+    window.held = readAt(source.stream, position, window.bytes.data(), window.size, failed);
+    window.reachesEnd = !failed && window.held < window.size;
+}
+
 // Reads count bytes at position of the source into bytes: a small chunk
 // through the window, which one read fills for the members after it too,
 // a large one straight. Returns how many arrived; failed on a read error.
@@ -109,17 +121,17 @@ std::size_t readSource(MemberSource& source, std::int64_t position, unsigned cha
     if (position < 0 || !canBePositioned(source))
         return 0;
     std::size_t got = 0;
-    SourceWindow& window = source.window;
     if (count <= SourceWindow::servedMost) {
-        if (takeFromWindow(window, position, bytes, count, got))
+        if (takeFromWindow(source.window, position, bytes, count, got))
             return got;
-        window.start = position;
-        window.held = readAt(source.stream, position, window.bytes.data(), window.size, failed);
-        window.reachesEnd = !failed && window.held < window.size;
-        if (takeFromWindow(window, position, bytes, count, got))
+        // A chunk that lies wholly in the bytes the window got is whole,
+        // whatever the window's read met after them.
+        fillWindow(source, position);
+        if (takeFromWindow(source.window, position, bytes, count, got))
             return got;
-        // An error after the window's bytes belongs to this chunk only if
-        // the chunk reaches it: its own read tells.
+        // The chunk reaches past what the window got: its own read tells
+        // whether it meets the error, keeping the bytes before it, or lies
+        // wholly before a spot that failed the window's longer read.
     }
     return readAt(source.stream, position, bytes, count, failed);
 }
@@ -129,6 +141,10 @@ std::size_t readSource(MemberSource& source, std::int64_t position, unsigned cha
 MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t count, const char* name,
                       MemberFile& output)
 {
+    // A name that no folder can hold is refused before any folder is
+    // asked, so that a test refuses it where unpacking would.
+    if (name[0] == '\0')
+        return {CopyResult::notCreated, 0};
     if (source.onlyRead)
         output.discard();
     else if (!output.create(name, source.protectedFiles))

@@ -125,7 +125,8 @@ struct MemberCopy {
 };
 
 // Creates name in the current directory (unless the source is only read)
-// and copies into it the count bytes at offset of the source. Bytes that
+// and copies into it the count bytes at offset of the source. The empty
+// name, which no folder can hold, is not created in either case. Bytes that
 // lie past the source's end, or at an offset the source cannot be
 // positioned to, are written as 0xFF and counted as missing. On a read
 // error the bytes read before it are kept for the file. A count of zero

@@ -56,7 +56,10 @@ bool enterOutputFolder(const PathBuffer& folder, bool chosenByUser)
 {
     if (!chosenByUser && !namesOwnFolder(folder.data()))
         return false;
-    return makeFolder(folder.data()) && enterFolder(folder.data());
+    // A link there may have been put by anyone who can write beside the
+    // archive, and would send the members into a folder of their choosing;
+    // a folder the user names may be a link of the user's own.
+    return makeAndEnterFolder(folder.data(), !chosenByUser);
 }
 
 void leaveOutputFolder()

@@ -14,11 +14,13 @@ using TimeValue = std::int64_t;
 
 // Makes the process safe to run from any launcher: standard descriptors
 // that were closed at start are opened on the null device (or, where there
-// is none, on the root folder, read-only), so that no input or member file
-// can take their place, and a closed console pipe or a file size limit
-// shows as a failed write instead of killing the run. Then takes the user's
-// character set, as useLocaleCharacterSet does.
-void prepareProcess();
+// is none, on the root folder: read-only, else as a bare path, which needs
+// no permission), so that no input or member file can take their place,
+// and a closed console pipe or a file size limit shows as a failed write
+// instead of killing the run. Then takes the user's character set, as
+// useLocaleCharacterSet does. False when a closed descriptor could not be
+// filled: the run must then end before it reads or creates anything.
+bool prepareProcess();
 
 // The program's arguments as the other calls here take paths: the plain
 // argv on POSIX; on Windows read from the wide command line and held in
@@ -89,10 +91,6 @@ constexpr std::size_t pathBytesPerUnit = 1;
 // The length of path in those units.
 std::size_t pathLength(const char* path);
 
-// Creates the folder (one level) unless it already exists as a folder;
-// false when there is no such folder afterwards.
-bool makeFolder(const char* path);
-
 // True when path ends in a name of its own, as the system reads it: not in
 // a separator (on Windows also a drive's ':'), nor in "." or "..", which
 // are the folder that the path's last part lies in and that folder's
@@ -101,6 +99,13 @@ bool namesOwnFolder(const char* path);
 
 // Makes path the current working directory; false when it cannot.
 bool enterFolder(const char* path);
+
+// Makes the folder (one level) unless it exists as a folder, and
+// makes it the current folder. With refuseLink, a folder that exists
+// as a symbolic link (on Windows any reparse point: a link or a
+// junction) is refused, and the folder checked is the folder entered.
+// False when there is no such folder to enter.
+bool makeAndEnterFolder(const char* path, bool refuseLink);
 
 // A data file named with ".VXA" often arrives as ".vxa": an ISO 9660 CD
 // mounted on Linux, a copy from a system that folds case. Where names tell

@@ -90,6 +90,38 @@ bool openConverter()
 // flushed to be seen.
 bool outputIsTerminal = false;
 
+// Opens something harmless on a standard descriptor closed at start, the
+// lowest free one when the lower ones are open. Without /dev (a bare chroot
+// or container) the root folder holds it, read-only where the user may
+// read it, else as a bare path: any read or write on it fails.
+bool fillClosedDescriptor(int descriptor)
+{
+    int opened = open("/dev/null", O_RDWR);
+    if (opened < 0)
+        opened = open("/", O_RDONLY | O_DIRECTORY);
+#if defined(O_PATH)
+    if (opened < 0)
+        opened = open("/", O_PATH | O_DIRECTORY);
+#endif
+    if (opened == descriptor)
+        return true;
+    if (opened >= 0)
+        close(opened);
+    return false;
+}
+
+// A file made for a member never takes a standard descriptor, where
+// whatever is printed would land in it: should one be closed after all,
+// the file moves above them.
+int aboveStandardDescriptors(int descriptor)
+{
+    if (descriptor < 0 || descriptor > STDERR_FILENO)
+        return descriptor;
+    const int moved = fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close(descriptor);
+    return moved;
+}
+
 }  // namespace
 
 void useLocaleCharacterSet()
@@ -131,21 +163,17 @@ bool convertShiftJisText(std::string_view text, std::string& converted)
     }
 }
 
-void prepareProcess()
+bool prepareProcess()
 {
-    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-        if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) {
-            // The lowest free descriptor is the closed one. Without /dev
-            // (a bare chroot or container) the root folder holds it: any
-            // read or write on it fails.
-            if (open("/dev/null", O_RDWR) != descriptor && open("/", O_RDONLY) != descriptor)
-                break;
-        }
+    for (int descriptor = 0; descriptor <= STDERR_FILENO; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF && !fillClosedDescriptor(descriptor))
+            return false;
     }
     outputIsTerminal = isatty(STDOUT_FILENO) == 1;
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     useLocaleCharacterSet();
+    return true;
 }
 
 char** commandLineArguments(int&, char* argv[])
@@ -206,14 +234,6 @@ void writeText(std::FILE* stream, std::string_view text, TextOrigin origin)
         std::fflush(stream);
 }
 
-bool makeFolder(const char* path)
-{
-    if (mkdir(path, 0777) == 0)
-        return true;
-    struct stat status;
-    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 bool namesOwnFolder(const char* path)
 {
     const char* separator = std::strrchr(path, '/');
@@ -224,6 +244,29 @@ bool namesOwnFolder(const char* path)
 bool enterFolder(const char* path)
 {
     return chdir(path) == 0;
+}
+
+bool makeAndEnterFolder(const char* path, bool refuseLink)
+{
+    // Whatever the mkdir met (the folder there already, a file, a link),
+    // the open decides. It follows no link in the last part with
+    // refuseLink, and the folder it opened is the one entered: a link
+    // swapped in after the mkdir is refused too.
+    (void)mkdir(path, 0777);
+#if defined(O_PATH)
+    // A folder the user may enter without reading it opens as a path.
+    int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+    if (refuseLink)
+        flags |= O_NOFOLLOW;
+    const int folder = open(path, flags);
+    if (folder < 0)
+        return false;
+    const bool entered = fchdir(folder) == 0;
+    close(folder);
+    return entered;
 }
 
 void matchDataFileCase(char* path)
@@ -308,7 +351,7 @@ int createOutputFile(const char* storedName, const ProtectedFiles& protectedFile
     int descriptor = createNewFile(name);
     if (descriptor < 0 && errno == EEXIST && mayReplace(name, protectedFiles) && unlink(name) == 0)
         descriptor = createNewFile(name);
-    return descriptor;
+    return aboveStandardDescriptors(descriptor);
 }
 
 std::size_t writeToFile(int file, const unsigned char* bytes, std::size_t count)

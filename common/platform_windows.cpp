@@ -261,11 +261,12 @@ bool identifyDescriptor(int descriptor, FileIdentity& identity)
 
 }  // namespace
 
-void prepareProcess()
+bool prepareProcess()
 {
     // Nothing else to do: a closed pipe or a full disk comes back from the
     // call as an error here, and no signal stops the run.
     useLocaleCharacterSet();
+    return true;
 }
 
 void useLocaleCharacterSet()
@@ -395,6 +396,8 @@ bool convertShiftJisText(std::string_view, std::string&)
     return false;
 }
 
+namespace {
+
 bool makeFolder(const char* path)
 {
     std::wstring wide;
@@ -407,6 +410,8 @@ bool makeFolder(const char* path)
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
+
+}  // namespace
 
 bool namesOwnFolder(const char* path)
 {
@@ -425,6 +430,13 @@ bool enterFolder(const char* path)
 {
     std::wstring wide;
     return decodePath(path, wide) && _wchdir(wide.c_str()) == 0;
+}
+
+bool makeAndEnterFolder(const char* path, bool)
+{
+    // Links and junctions are not told apart from folders yet: the folder
+    // is made and entered by its path.
+    return makeFolder(path) && enterFolder(path);
 }
 
 void matchDataFileCase(char*)

@@ -25,7 +25,9 @@ constexpr const char help[] =
     "\n"
     "Options, anywhere among the FILEs:\n"
     "  -l, --list       list the pieces from the header alone, and write nothing\n"
-    "  -t, --test       read every piece as cutting would, and write nothing\n"
+    "  -t, --test       read every piece as cutting would, and write nothing;\n"
+    "                   what depends on the folder (a file in the way, a\n"
+    "                   read-only file) a test cannot know\n"
     "  -d, --directory DIR, --directory=DIR\n"
     "                   write the pieces into DIR, made if missing, instead\n"
     "  --               end the options: every later argument is a FILE\n"
@@ -150,7 +152,10 @@ int cutArchive(const RunSettings& settings, const char* archive)
 
 int runRipacut(int argc, char* argv[])
 {
-    prepareProcess();
+    // With a standard descriptor that nothing could fill, a file opened
+    // now would take its place.
+    if (!prepareProcess())
+        return status::inputError;
     if (answerInfoRequest(argc, argv, help, "ripacut"))
         return status::complete;
     const std::optional<RunSettings> settings = readRunSettings(argc, argv);

@@ -27,7 +27,9 @@ constexpr const char help[] =
     "\n"
     "Options, anywhere among the INDEX files:\n"
     "  -l, --list       list the members from INDEX alone, and write nothing\n"
-    "  -t, --test       read every member as unpacking would, and write nothing\n"
+    "  -t, --test       read every member as unpacking would, and write nothing;\n"
+    "                   what depends on the folder (a file in the way, a\n"
+    "                   read-only file) a test cannot know\n"
     "  -d, --directory DIR, --directory=DIR\n"
     "                   write the members into DIR, made if missing, instead\n"
     "  --               end the options: every later argument is an INDEX\n"
@@ -194,7 +196,10 @@ int unpackArchive(const RunSettings& settings, const char* archive)
 
 int runVoxaunpack(int argc, char* argv[])
 {
-    prepareProcess();
+    // With a standard descriptor that nothing could fill, a file opened
+    // now would take its place.
+    if (!prepareProcess())
+        return status::inputError;
     if (answerInfoRequest(argc, argv, help, "voxaunpack"))
         return status::complete;
     const std::optional<RunSettings> settings = readRunSettings(argc, argv);

@@ -410,10 +410,11 @@ TEST_F(Ripacut, AFailingCloseStopsTheRun)
     FailingMount failing(folder / "disk", folder / "mnt");
     if (!failing.mounted())
         GTEST_SKIP() << failing.skipReason();
-    // The output folder already exists, on the failing file system.
+    // The output folder already exists, on the failing file system, through
+    // a link that only -d may name.
     std::filesystem::create_directory_symlink("mnt", folder / "C");
 
-    const RunResult result = run({"C.DAT"});
+    const RunResult result = run({"-d", "C", "C.DAT"});
 
     EXPECT_EQ(result.out, "cutting ... 000          [0001-0200]\n");
     EXPECT_EQ(result.err, text::writeFailed);
@@ -550,8 +551,10 @@ TEST_F(Ripacut, APieceNeverOverwritesTheInput)
         const char* argument;
         const char* outputFolder;
         std::function<void(TempFolder&, const Bytes&)> prepare;  // writes the input
+        std::vector<std::string> options = {};                   // before the argument
     };
-    // In each, piece 001's file is the input, by another name.
+    // In each, piece 001's file is the input, by another name. A cut folder
+    // that is a link is refused: the user names one with -d.
     const std::vector<Case> cases = {
         {"the argument goes through a link to the output folder", "sub/001", "sub.link/001", "sub",
          [](TempFolder& f, const Bytes& input) {
@@ -559,12 +562,16 @@ TEST_F(Ripacut, APieceNeverOverwritesTheInput)
              fs::create_directory_symlink("sub", f / "sub.link");
              writeFileBytes(f / "sub/001", input);
          }},
-        {"the output folder is a link to the input's", "IN.b/001", "IN.b/001", "IN",
+        {"the output folder is a link to the input's",
+         "IN.b/001",
+         "IN.b/001",
+         "IN",
          [](TempFolder& f, const Bytes& input) {
              fs::create_directory(f / "IN.b");
              fs::create_directory_symlink("IN.b", f / "IN");
              writeFileBytes(f / "IN.b/001", input);
-         }},
+         },
+         {"-d", "IN"}},
         {"a hard link of the input under a piece name", "H.DAT", "H.DAT", "H",
          [](TempFolder& f, const Bytes& input) {
              writeFileBytes(f / "H.DAT", input);
@@ -578,7 +585,9 @@ TEST_F(Ripacut, APieceNeverOverwritesTheInput)
         TempFolder caseFolder;
         c.prepare(caseFolder, input);
 
-        const RunResult result = runProgram(program, {c.argument}, caseFolder.path());
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(c.argument);
+        const RunResult result = runProgram(program, arguments, caseFolder.path());
 
         EXPECT_EQ(result.out, twoPieceLines);
         EXPECT_EQ(result.err, text::writeFailed);

@@ -18,6 +18,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -59,6 +60,55 @@ bool leaveDevEmpty()
 {
     return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
            && mount("tmpfs", "/dev", "tmpfs", 0, "size=16k") == 0;
+}
+
+// A root folder for the run: a tmpfs of mode 0711 at path, with every
+// folder of the system's root but /dev bound into it and its links made
+// again. Made before the fork, entered by the child.
+struct PrivateRoot {
+    std::optional<TempFolder> holder;
+    std::string path;
+    std::vector<std::string> folders;      // "/usr", ... as in the system's root
+    std::vector<std::string> boundAt;      // path + "/usr", ...
+    std::vector<std::string> linkTargets;  // "usr/bin", ...
+    std::vector<std::string> linksAt;      // path + "/bin", ...
+};
+
+void preparePrivateRoot(PrivateRoot& root)
+{
+    namespace fs = std::filesystem;
+    root.holder.emplace();
+    root.path = *root.holder / "root";
+    fs::create_directory(root.path);
+    for (const auto& entry : fs::directory_iterator("/")) {
+        const std::string name = entry.path().filename().string();
+        if (name == "dev")
+            continue;
+        if (entry.is_symlink()) {
+            root.linkTargets.push_back(fs::read_symlink(entry.path()).string());
+            root.linksAt.push_back(root.path + "/" + name);
+        } else if (entry.is_directory()) {
+            root.folders.push_back(entry.path().string());
+            root.boundAt.push_back(root.path + "/" + name);
+        }
+    }
+}
+
+bool enterPrivateRoot(const PrivateRoot& root)
+{
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || mount("tmpfs", root.path.c_str(), "tmpfs", 0, "mode=0711,size=16k") != 0)
+        return false;
+    for (std::size_t i = 0; i < root.folders.size(); ++i) {
+        if (mkdir(root.boundAt[i].c_str(), 0755) != 0
+            || mount(root.folders[i].c_str(), root.boundAt[i].c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+            return false;
+    }
+    for (std::size_t i = 0; i < root.linksAt.size(); ++i) {
+        if (symlink(root.linkTargets[i].c_str(), root.linksAt[i].c_str()) != 0)
+            return false;
+    }
+    return chdir(root.path.c_str()) == 0 && chroot(".") == 0;
 }
 
 bool dropTo(unsigned user)
@@ -147,7 +197,7 @@ void prepareLaunch(ChildLaunch& launch, const std::string& program, const std::v
 // Runs program, from its copy executable when that is not empty.
 [[noreturn]] void runChild(const ChildLaunch& launch, const std::string& program, const std::string& executable,
                            const std::string& folder, const RunOptions& options, const std::string& outPath,
-                           const std::string& errPath, int outputPipe)
+                           const std::string& errPath, int outputPipe, const PrivateRoot& root)
 {
     const int out = outputPipe >= 0 ? outputPipe : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = options.combineOutput ? out : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -158,6 +208,9 @@ void prepareLaunch(ChildLaunch& launch, const std::string& program, const std::v
     dup2(out, 1);
     dup2(err, 2);
     if (options.withoutDev && !leaveDevEmpty())
+        _exit(127);
+    // The run's folder is bound into the new root at the same path.
+    if (options.privateRoot && (!enterPrivateRoot(root) || chdir(folder.c_str()) != 0))
         _exit(127);
     if (options.dropToUser && !dropTo(*options.dropToUser))
         _exit(127);
@@ -248,11 +301,14 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         throw std::runtime_error("pipe failed");
     ChildLaunch launch;
     prepareLaunch(launch, program, arguments, options);
+    PrivateRoot root;
+    if (options.privateRoot)
+        preparePrivateRoot(root);
     const pid_t child = fork();
     if (child < 0)
         throw std::runtime_error("fork failed");
     if (child == 0)
-        runChild(launch, program, executable, folder, options, outPath, errPath, outputPipe[1]);
+        runChild(launch, program, executable, folder, options, outPath, errPath, outputPipe[1], root);
     const std::string piped = options.onOutput ? readOutputPipe(child, outputPipe, options.onOutput) : "";
     int wait = 0;
     if (waitpid(child, &wait, 0) != child)
@@ -277,6 +333,22 @@ bool runsWithoutDevAreAvailable(std::string& reason)
     if (probe < 0 || waitpid(probe, &wait, 0) != probe || !WIFEXITED(wait) || WEXITSTATUS(wait) != 0) {
         reason = "an empty /dev needs a mount namespace of its own and a tmpfs on /dev, which this system refused "
                  "(they need root, and a root folder that is a mount point, as a plain chroot's is not)";
+        return false;
+    }
+    return true;
+}
+
+bool privateRootsAreAvailable(std::string& reason)
+{
+    PrivateRoot root;
+    preparePrivateRoot(root);
+    const pid_t probe = fork();
+    if (probe == 0)
+        _exit(enterPrivateRoot(root) ? 0 : 1);
+    int wait = 0;
+    if (probe < 0 || waitpid(probe, &wait, 0) != probe || !WIFEXITED(wait) || WEXITSTATUS(wait) != 0) {
+        reason = "a private root needs a mount namespace of its own, a tmpfs, bind mounts and chroot, which this "
+                 "system refused (they need root)";
         return false;
     }
     return true;

@@ -26,6 +26,11 @@ struct RunOptions {
     // In a mount namespace of its own with an empty /dev, as in a bare
     // chroot or container; see runsWithoutDevAreAvailable.
     bool withoutDev = false;
+    // In a mount namespace of its own, chrooted into a fresh root folder of
+    // mode 0711 that holds the system's folders but no /dev: a bare
+    // container whose root an ordinary user may pass through but not read.
+    // See privateRootsAreAvailable.
+    bool privateRoot = false;
     // Standard output goes to a pipe, read while the program runs. Called
     // once before anything is read and then whenever more has arrived,
     // with all of it; returning false closes the pipe's reading end, as a
@@ -58,6 +63,10 @@ const char* wineCommand();
 // False where a run cannot be given an empty /dev (it needs root and mount
 // namespaces); reason then says why.
 bool runsWithoutDevAreAvailable(std::string& reason);
+
+// False where a run cannot be given a private root (it needs root, mount
+// namespaces, bind mounts and chroot); reason then says why.
+bool privateRootsAreAvailable(std::string& reason);
 
 // A fresh empty folder, removed with everything in it at the end.
 class TempFolder {

@@ -372,13 +372,14 @@ TEST_F(Voxaunpack, AFailingCloseIsReportedAfterTheLineEnd)
     FailingMount failing(folder / "disk", folder / "mnt");
     if (!failing.mounted())
         GTEST_SKIP() << failing.skipReason();
-    // The output folder already exists, on the failing file system.
+    // The output folder already exists, on the failing file system, through
+    // a link that only -d may name.
     std::filesystem::create_directory_symlink("mnt", folder / "C");
 
     // A second's leeway: file times come from a coarser clock.
     const long long started = static_cast<long long>(std::time(nullptr)) - 1;
 
-    const RunResult result = run({"C.IDX"});
+    const RunResult result = run({"-d", "C", "C.IDX"});
 
     EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:2\nC.VXA\nONE.BIN          2001 2004/11/28 13:18:22 00000064\n");
     EXPECT_EQ(result.err, text::writeFailed);
@@ -404,7 +405,7 @@ TEST_F(Voxaunpack, AMemberWhoseCloseFailsGetsNoStoredTime)
         GTEST_SKIP() << failing.skipReason();
     std::filesystem::create_directory_symlink("mnt", folder / "C");
 
-    const RunResult result = run({"C.IDX"});
+    const RunResult result = run({"-d", "C", "C.IDX"});
 
     EXPECT_EQ(result.err, text::writeFailed);
     EXPECT_EQ(result.status, 2);

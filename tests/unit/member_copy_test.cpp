@@ -139,3 +139,38 @@ TEST(MemberCopy, ReportsAFileThatCannotBeCreated)
     }
     EXPECT_EQ(readFileBytes(data), (Bytes{1, 2, 3}));
 }
+
+// A member of up to 16 KiB comes through the source's window, which one
+// read fills for the members after it too; a larger one is read straight.
+// The source is rewritten in between: the member after it shows which.
+TEST(MemberCopy, AMemberOfUpTo16KiBFillsTheWindowForTheMembersAfterIt)
+{
+    const struct {
+        std::int32_t size;
+        bool windowed;
+    } cases[] = {{1, true},
+                 {static_cast<std::int32_t>(SourceWindow::servedMost), true},
+                 {static_cast<std::int32_t>(SourceWindow::servedMost) + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        TempFolder folder;
+        const Bytes before = patternBytes(40000, 14);
+        const Bytes after = patternBytes(40000, 15);
+        writeFileBytes(folder / "src", before);
+        Source source(folder / "src");
+        const std::string name = folder / "out";
+        {
+            MemberFile output;
+            ASSERT_EQ(copyMember(source.member, 0, c.size, name.c_str(), output).result, CopyResult::copied);
+            ASSERT_TRUE(closeMember(output));
+        }
+        EXPECT_EQ(readFileBytes(name), expectedMember(before, 0, static_cast<std::size_t>(c.size)));
+        writeFileBytes(folder / "src", after);
+
+        MemberFile output;
+        ASSERT_EQ(copyMember(source.member, c.size, 100, name.c_str(), output).result, CopyResult::copied);
+        ASSERT_TRUE(closeMember(output));
+        EXPECT_EQ(readFileBytes(name),
+                  expectedMember(c.windowed ? before : after, static_cast<std::size_t>(c.size), 100));
+    }
+}
