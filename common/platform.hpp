@@ -42,7 +42,9 @@ constexpr bool slashQuestionAsksForHelp = false;
 // with '*' or '?' in its last part names the plain files of that folder
 // that match it, in order of their names (without regard to case), each
 // with the argument's folder part as typed; a pattern that matches nothing
-// stays as it is, so that its open fails as for any missing file.
+// stays as it is, so that its open fails as for any missing file. Hidden
+// and system files are passed over, as the system's own commands pass
+// them over, and so is a file that matches through its short name alone.
 void addArchivesNamedBy(const char* argument, std::vector<std::string>& archives);
 
 // The folder that was current when it was held, to which a run over

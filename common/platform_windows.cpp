@@ -1,8 +1,10 @@
 // Windows implementation of the platform services.
 #include "platform.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <direct.h>
@@ -300,9 +302,110 @@ char** commandLineArguments(int& argc, char* argv[])
     return pointers.data();
 }
 
+namespace {
+
+// Where a path's last part starts: after its last separator or a drive's
+// ':'.
+std::size_t lastPartStart(std::string_view path)
+{
+    const std::size_t separator = path.find_last_of("/\\:");
+    return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+bool sameCharacterIgnoringCase(wchar_t a, wchar_t b)
+{
+    return CompareStringOrdinal(&a, 1, &b, 1, TRUE) == CSTR_EQUAL;
+}
+
+// True when a found file's long name matches the pattern. The system's
+// search matches short names as well, so that *.IDX finds VOICE.IDXOLD
+// through VOICE~1.IDX; this check drops such a file. It errs towards a
+// match, never against one the long name makes by the system's rules:
+// '*' takes any run of characters, '?' one character or, before a dot or
+// at the end, none, and a '.' also matches the end of the name, as "*.*"
+// matches a name without a dot.
+bool longNameMatches(std::wstring_view name, std::wstring_view pattern)
+{
+    // after[n]: the pattern's rest from the next position matches the name
+    // from n; here[n]: the same from the current position.
+    const std::size_t end = name.size();
+    std::vector<char> after(end + 1, 0);
+    std::vector<char> here(end + 1, 0);
+    after[end] = 1;
+    for (std::size_t p = pattern.size(); p-- > 0;) {
+        const wchar_t c = pattern[p];
+        for (std::size_t n = end + 1; n-- > 0;) {
+            const bool more = n < end;
+            bool matches = false;
+            if (c == L'*')
+                matches = after[n] || (more && here[n + 1]);
+            else if (c == L'?')
+                matches = (more && after[n + 1]) || ((!more || name[n] == L'.') && after[n]);
+            else if (c == L'.')
+                matches = more ? name[n] == L'.' && after[n + 1] : after[n];
+            else
+                matches = more && sameCharacterIgnoringCase(c, name[n]) && after[n + 1];
+            here[n] = matches ? 1 : 0;
+        }
+        after.swap(here);
+    }
+    return after[0] != 0;
+}
+
+// Names in order without regard to case, as a folder's listing shows
+// them; names that differ in case alone (a folder that tells case apart)
+// in a fixed order too.
+bool comesBefore(const std::wstring& a, const std::wstring& b)
+{
+    const int order =
+        CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE);
+    return order == CSTR_LESS_THAN || (order == CSTR_EQUAL && a < b);
+}
+
+// The names of the plain files that the search pattern finds, whose last
+// part is lastPart. Hidden and system files are left out, as dir, copy and
+// del leave them out: a pattern stands for the archives a listing of it
+// shows, and a hidden one is still unpacked when named in full.
+std::vector<std::wstring> filesMatching(const std::wstring& pattern, std::wstring_view lastPart)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    constexpr DWORD leftOut = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    do {
+        if ((found.dwFileAttributes & leftOut) == 0 && longNameMatches(found.cFileName, lastPart))
+            names.emplace_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end(), comesBefore);
+    return names;
+}
+
+}  // namespace
+
 void addArchivesNamedBy(const char* argument, std::vector<std::string>& archives)
 {
-    archives.emplace_back(argument);
+    // The folder part is kept as typed: each archive's name line, data file
+    // and output folder read as the user wrote the pattern.
+    const std::string_view path = argument;
+    const std::size_t start = lastPartStart(path);
+    std::vector<std::string> matches;
+    std::wstring widePath;
+    std::wstring lastPart;
+    const bool isPattern = path.find_first_of("*?", start) != std::string_view::npos;
+    if (isPattern && decodePath(path, widePath) && decodePath(path.substr(start), lastPart)) {
+        std::string name;
+        for (const std::wstring& found : filesMatching(widePath, lastPart)) {
+            if (encodeText(CP_UTF8, found, name))
+                matches.push_back(std::string(path.substr(0, start)) + name);
+        }
+    }
+    if (matches.empty())
+        archives.emplace_back(argument);
+    for (std::string& match : matches)
+        archives.push_back(std::move(match));
 }
 
 bool holdCurrentFolder(HeldFolder& folder)
