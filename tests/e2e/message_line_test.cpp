@@ -221,7 +221,8 @@ TEST_F(WindowsConsoleMessageLine, TheMessageShowsOnTheNextScreenLine)
 
         for (std::size_t i = 0; i < runs.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(screens[i].text, expected[i].text);
+            // A console of the program's own asks for a key at the end.
+            EXPECT_EQ(screens[i].text, expected[i].text + consoleKeyPrompt + "\n");
             EXPECT_EQ(screens[i].status, expected[i].status);
         }
     }

@@ -225,7 +225,8 @@ TEST(WindowsWildcards, AJapaneseNameIsFoundAndUnpackedInEveryCodePage)
         runOnConsole({{voxaunpack, {"-l", "*.IDX"}}}, folder.path(), "en_US.UTF-8");
 
     ASSERT_EQ(screens.size(), 1u);
-    EXPECT_EQ(screens[0].text, "A.IDX:\n" + listingOf("A.VXA") + "\n" + game + ".IDX:\n" + listingOf(game + ".VXA"));
+    EXPECT_EQ(screens[0].text, "A.IDX:\n" + listingOf("A.VXA") + "\n" + game + ".IDX:\n" + listingOf(game + ".VXA")
+                                   + consoleKeyPrompt + "\n");
     EXPECT_EQ(screens[0].status, 0);
 }
 
