@@ -516,16 +516,20 @@ TEST(KeepOption, AnEditedMemberStaysWithItsTime)
 
 TEST(KeepOption, WhateverHasTheNameIsLeftAndNeverFollowed)
 {
-    // README.TXT is a link to a file outside, TITLE.BMP a link that leads
-    // nowhere, NOTES.TXT a folder: a plain run refuses the first and stops.
-    const auto withThingsThere = [](const std::string& f) {
-        layOutGame(f);
-        fs::create_directory(f + "/GAME");
-        writeFileBytes(f + "/OUTSIDE", patternBytes(4, 17));
-        fs::create_symlink("../OUTSIDE", f + "/GAME/README.TXT");
-        fs::create_symlink("../NONE", f + "/GAME/TITLE.BMP");
-        fs::create_directory(f + "/GAME/NOTES.TXT");
-        writeFileBytes(f + "/GAME/NOTES.TXT/INSIDE", patternBytes(4, 18));
+    // README.TXT is a link to a file outside, NOTES.TXT a folder, and
+    // natively TITLE.BMP a link that leads nowhere: a plain run refuses the
+    // first and stops.
+    const auto withThingsThere = [](bool dangling) {
+        return [dangling](const std::string& f) {
+            layOutGame(f);
+            fs::create_directory(f + "/GAME");
+            writeFileBytes(f + "/OUTSIDE", patternBytes(4, 17));
+            fs::create_symlink("../OUTSIDE", f + "/GAME/README.TXT");
+            if (dangling)
+                fs::create_symlink("../NONE", f + "/GAME/TITLE.BMP");
+            fs::create_directory(f + "/GAME/NOTES.TXT");
+            writeFileBytes(f + "/GAME/NOTES.TXT/INSIDE", patternBytes(4, 18));
+        };
     };
     const auto withFolderOnly = [](const std::string& f) {
         layOutGame(f);
@@ -562,11 +566,16 @@ TEST(KeepOption, WhateverHasTheNameIsLeftAndNeverFollowed)
          "", 0, {{"CUT/001", piece1}, {"CUT/002", piece2}}},
         {"no effect when testing", voxaunpack, {"-k", "-t", "GAME.IDX"}, withFolderOnly,
          gameHeader + readmeLine + titleLine + notesLine, "", 0, {}},
+        {"a link and a folder", voxaunpack, {"-k", "GAME.IDX"}, withThingsThere(false),
+         gameHeader + readmeLine + titleLine + notesLine, "", 0, {{"GAME/TITLE.BMP", titleBytes}}},
     };
+    // Wine shows a Windows program no link that leads nowhere, and writes
+    // through one: such a link, and the refusal of links in a plain run,
+    // are the Linux build's.
     if (!testingWindowsBuild()) {
-        cases.push_back({"links and a folder", voxaunpack, {"-k", "GAME.IDX"}, withThingsThere,
-                         gameHeader + readmeLine + titleLine + notesLine, "", 0, {}});
-        cases.push_back({"a plain run refuses the link", voxaunpack, {"GAME.IDX"}, withThingsThere,
+        cases.push_back({"links, one leading nowhere, and a folder", voxaunpack, {"-k", "GAME.IDX"},
+                         withThingsThere(true), gameHeader + readmeLine + titleLine + notesLine, "", 0, {}});
+        cases.push_back({"a plain run refuses the link", voxaunpack, {"GAME.IDX"}, withThingsThere(true),
                          gameHeader + readmeLine.substr(0, readmeLine.size() - 1), text::writeFailed, 2, {}});
     }
     expectRuns(cases);
