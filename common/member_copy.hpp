@@ -132,8 +132,8 @@ struct MemberCopy {
 };
 
 // Creates name in the current directory (unless the source is only read or
-// piped) and copies into it the count bytes at offset of the source. Bytes that
-// lie past the source's end, or at an offset the source cannot be
+// piped) and copies into it the count bytes at offset of the source. Bytes
+// that lie past the source's end, or at an offset the source cannot be
 // positioned to, are written as 0xFF and counted as missing. On a read
 // error the bytes read before it are kept for the file. A count of zero
 // or less leaves an empty file. The file stays open in output for

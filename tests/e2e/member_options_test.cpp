@@ -85,9 +85,8 @@ std::string memberLine(const std::string& name, unsigned size, unsigned offset)
 
 // GAME.IDX with GAME.VXA: three members, not in the order of the data.
 const Bytes gameData = patternBytes(64, 7);
-const VoxaIndex gameIndex = {"VOXA1.00",
-                             {{"README", ".TXT", 0, 0, 20, 30}, {"TITLE", ".BMP", 0, 0, 0, 20},
-                              {"NOTES", ".TXT", 0, 0, 50, 14}}};
+const VoxaIndex gameIndex = {
+    "VOXA1.00", {{"README", ".TXT", 0, 0, 20, 30}, {"TITLE", ".BMP", 0, 0, 0, 20}, {"NOTES", ".TXT", 0, 0, 50, 14}}};
 const std::string gameHeader = "DATA TYPE:VOXA1.00  FILES:3\nGAME.VXA\n";
 const std::string readmeLine = memberLine("README.TXT", 30, 20);
 const std::string titleLine = memberLine("TITLE.BMP", 20, 0);
@@ -115,8 +114,7 @@ void layOutOther(const std::string& folder)
 }
 
 // CUT.DAT: three pieces.
-const Bytes cutBytes =
-    ripaFileBytes({"RIPA DAT", 3, {0x0001, 0x0002, 0x0004, 0x0005}, patternBytes(128, 9), 32});
+const Bytes cutBytes = ripaFileBytes({"RIPA DAT", 3, {0x0001, 0x0002, 0x0004, 0x0005}, patternBytes(128, 9), 32});
 const std::string cutLine0 = "cutting ... 000          [0001-0002]\n";
 const std::string cutLine1 = "cutting ... 001          [0002-0004]\n";
 const std::string cutLine2 = "cutting ... 002          [0004-0005]\n";
@@ -185,9 +183,9 @@ TEST(MemberChoiceOption, IncludeAndExcludePatternsPickTheMembers)
     const auto withRefusedAndShort = [](const std::string& f) {
         // ".." would stop the run and LATE lies past the data's end: neither
         // is looked at when it is not chosen.
-        writeFileBytes(f + "/BAD.IDX", voxaIndexBytes({"VOXA", {{"..", "", 0, 0, 0, 4},
-                                                                {"OK", "", 0, 0, 0, 4},
-                                                                {"LATE", "", 0, 0, 100, 4}}}));
+        writeFileBytes(
+            f + "/BAD.IDX",
+            voxaIndexBytes({"VOXA", {{"..", "", 0, 0, 0, 4}, {"OK", "", 0, 0, 0, 4}, {"LATE", "", 0, 0, 100, 4}}}));
         writeFileBytes(f + "/BAD.VXA", patternBytes(8, 1));
     };
     const Tree okOnly = {{"BAD/", ""}, {"BAD/OK", text(expectedMember(patternBytes(8, 1), 0, 4))}};
@@ -276,9 +274,10 @@ TEST(MemberChoiceOption, JapaneseNamesMatchAsTheyAreWritten)
     const std::string a = "\x83\x41";
     const Bytes data = patternBytes(12, 10);
     const auto layOut = [&](const std::string& f) {
-        writeFileBytes(f + "/J.IDX", voxaIndexBytes({"VOXA", {{nihongo, ".TXT", 0, 0, 0, 4},
-                                                              {a, ".TXT", 0, 0, 4, 4},
-                                                              {"READ", ".ME", 0, 0, 8, 4}}}));
+        writeFileBytes(
+            f + "/J.IDX",
+            voxaIndexBytes(
+                {"VOXA", {{nihongo, ".TXT", 0, 0, 0, 4}, {a, ".TXT", 0, 0, 4, 4}, {"READ", ".ME", 0, 0, 8, 4}}}));
         writeFileBytes(f + "/J.VXA", data);
     };
     struct Case {
@@ -341,7 +340,8 @@ TEST(PipeOption, SendsTheChosenMembersBytesAloneToStandardOutput)
     // Text with bare LFs and a CR LF, which must pass unchanged.
     const Bytes lines = {'o', 'n', 'e', '\n', 't', 'w', 'o', '\r', '\n', '\n', 'x'};
     const auto withLines = [&](const std::string& f) {
-        writeFileBytes(f + "/T.IDX", voxaIndexBytes({"VOXA", {{"LINES", ".TXT", 0, 0, 0, 11}, {"LF", "", 0, 0, 3, 1}}}));
+        writeFileBytes(f + "/T.IDX",
+                       voxaIndexBytes({"VOXA", {{"LINES", ".TXT", 0, 0, 0, 11}, {"LF", "", 0, 0, 3, 1}}}));
         writeFileBytes(f + "/T.VXA", lines);
         writeFileBytes(f + "/T.DAT", ripaFileBytes({"RIPA DAT", 1, {0x0001, 0x0002}, Bytes(32, '\n'), 32}));
     };
@@ -349,10 +349,12 @@ TEST(PipeOption, SendsTheChosenMembersBytesAloneToStandardOutput)
         writeFileBytes(f + "/S.IDX", voxaIndexBytes({"VOXA", {{"PART", "", 0, 0, 4, 8}, {"NEXT", "", 0, 0, 0, 2}}}));
         writeFileBytes(f + "/S.VXA", patternBytes(6, 11));
     };
-    const std::string shortBytes = text(expectedMember(patternBytes(6, 11), 4, 8)) + text(expectedMember(patternBytes(6, 11), 0, 2));
+    const std::string shortBytes =
+        text(expectedMember(patternBytes(6, 11), 4, 8)) + text(expectedMember(patternBytes(6, 11), 0, 2));
     const auto withRefused = [](const std::string& f) {
-        writeFileBytes(f + "/R.IDX", voxaIndexBytes({"VOXA", {{"OK", "", 0, 0, 0, 3}, {"A/B", "", 0, 0, 0, 3},
-                                                              {"NEVER", "", 0, 0, 0, 3}}}));
+        writeFileBytes(
+            f + "/R.IDX",
+            voxaIndexBytes({"VOXA", {{"OK", "", 0, 0, 0, 3}, {"A/B", "", 0, 0, 0, 3}, {"NEVER", "", 0, 0, 0, 3}}}));
         writeFileBytes(f + "/R.VXA", patternBytes(3, 12));
     };
     // The process's own memory at a low, unmapped address: reading it
@@ -400,8 +402,8 @@ TEST(PipeOption, OneMemberIntoAFileAndAPipeByteForByte)
 {
     // Longer than a block and than a chunk: every way the bytes go out.
     const Bytes data = patternBytes(140000, 14);
-    const std::vector<VoxaMember> members = {{"SMALL", "", 0, 0, 7, 100}, {"BIG", ".BIN", 0, 0, 9, 65535},
-                                             {"LAST", "", 0, 0, 70000, 65535}};
+    const std::vector<VoxaMember> members = {
+        {"SMALL", "", 0, 0, 7, 100}, {"BIG", ".BIN", 0, 0, 9, 65535}, {"LAST", "", 0, 0, 70000, 65535}};
     const std::string expected = text(expectedMember(data, 9, 65535)) + text(expectedMember(data, 70000, 65535));
     for (const bool intoFile : {true, false}) {
         SCOPED_TRACE(intoFile ? "into a file" : "into a pipe");
@@ -496,8 +498,8 @@ TEST(KeepOption, AnEditedMemberStaysWithItsTime)
 
         const RunResult result = runProgram(*program, {"-k", archive}, folder.path());
 
-        const std::string out = voxa ? gameHeader + readmeLine + titleLine + notesLine
-                                     : cutLine0 + cutLine1 + cutLine2 + "Completed.\n";
+        const std::string out =
+            voxa ? gameHeader + readmeLine + titleLine + notesLine : cutLine0 + cutLine1 + cutLine2 + "Completed.\n";
         EXPECT_EQ(result.out, out);
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);
@@ -602,7 +604,9 @@ TEST(KeepOption, AFifoIsLeftUnopened)
 
 TEST(LowerCaseOption, FilesAreNamedInLowerCaseAndListedAsStored)
 {
-    const Tree lowered = {{"GAME/", ""}, {"GAME/readme.txt", readmeBytes}, {"GAME/title.bmp", titleBytes},
+    const Tree lowered = {{"GAME/", ""},
+                          {"GAME/readme.txt", readmeBytes},
+                          {"GAME/title.bmp", titleBytes},
                           {"GAME/notes.txt", notesBytes}};
     // The data file is game.vxa, found in lower case beside game.idx (on
     // Windows in any case): a member that -L names game.vxa or game.idx,
@@ -640,13 +644,18 @@ TEST(LowerCaseOption, FilesAreNamedInLowerCaseAndListedAsStored)
     if (!testingWindowsBuild()) {
         // Names differ in case here: the upper-case file is not the one
         // written.
-        cases.push_back({"an upper-case file stays beside it", voxaunpack, {"-L", "-k", "GAME.IDX"},
+        cases.push_back({"an upper-case file stays beside it",
+                         voxaunpack,
+                         {"-L", "-k", "GAME.IDX"},
                          [](const std::string& f) {
                              layOutGame(f);
                              fs::create_directory(f + "/GAME");
                              writeFileBytes(f + "/GAME/README.TXT", patternBytes(3, 22));
                          },
-                         gameHeader + readmeLine + titleLine + notesLine, "", 0, lowered});
+                         gameHeader + readmeLine + titleLine + notesLine,
+                         "",
+                         0,
+                         lowered});
     }
     expectRuns(cases);
 }
@@ -656,7 +665,8 @@ TEST(LowerCaseOption, FilesAreNamedInLowerCaseAndListedAsStored)
 // stored bytes; in a UTF-8 locale and on Windows its characters.
 TEST(LowerCaseOption, DoubleByteCharactersStayWhole)
 {
-    const std::string stored = "\x83\x41\x83\x5a" "Ab";  // アセAb
+    const std::string stored = "\x83\x41\x83\x5a"
+                               "Ab";  // アセAb
     const Bytes data = patternBytes(4, 23);
     struct Case {
         const char* title;
@@ -668,7 +678,11 @@ TEST(LowerCaseOption, DoubleByteCharactersStayWhole)
         cases = {{"code page 932", {{"LANG", "ja_JP.UTF-8"}}, "アセab.txt"},
                  {"code page 1252", {{"LANG", "en_US.UTF-8"}}, "アセab.txt"}};
     } else {
-        cases = {{"C", {}, "\x83\x41\x83\x5a" "ab.txt"}, {"UTF-8", {{"LC_ALL", "C.UTF-8"}}, "アセab.txt"}};
+        cases = {{"C",
+                  {},
+                  "\x83\x41\x83\x5a"
+                  "ab.txt"},
+                 {"UTF-8", {{"LC_ALL", "C.UTF-8"}}, "アセab.txt"}};
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -681,7 +695,8 @@ TEST(LowerCaseOption, DoubleByteCharactersStayWhole)
         const RunResult result = runProgram(voxaunpack, {"-L", "J.IDX"}, folder.path(), options);
 
         const std::string line = memberLine(stored + ".TXT", 4, 0);
-        EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:1\nJ.VXA\n" + (c.title == std::string("UTF-8") ? utf8Of(line) : line));
+        EXPECT_EQ(result.out,
+                  "DATA TYPE:VOXA  FILES:1\nJ.VXA\n" + (c.title == std::string("UTF-8") ? utf8Of(line) : line));
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(folderEntries(folder / "J"), std::vector<std::string>{c.file});
