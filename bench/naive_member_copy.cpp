@@ -94,3 +94,9 @@ int reportCopyFailure(CopyResult result)
     const bool readFailed = result == CopyResult::readFailed;
     return fail(readFailed ? message::readFailed : message::writeFailed, status::writeError);
 }
+
+// The plain way never pipes a member.
+bool standardOutputFailed()
+{
+    return false;
+}

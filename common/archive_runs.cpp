@@ -2,6 +2,7 @@
 #include "archive_runs.hpp"
 
 #include "console.hpp"
+#include "member_copy.hpp"
 #include "platform.hpp"
 
 #include <string>
@@ -9,6 +10,11 @@
 
 int runEachArchive(const RunSettings& settings, ArchiveRun runArchive)
 {
+    // Standard output holds the members' bytes alone when they are piped,
+    // and nothing at all in a quiet run.
+    silenceStandardOutput(settings.quiet || settings.pipe);
+    if (settings.pipe)
+        sendBytesToStandardOutput();
     std::vector<std::string> archives;
     for (const char* argument : settings.archives)
         addArchivesNamedBy(argument, archives);
@@ -20,7 +26,7 @@ int runEachArchive(const RunSettings& settings, ArchiveRun runArchive)
     HeldFolder start;
     const bool held = holdCurrentFolder(start);
     int firstFailure = status::complete;
-    for (std::size_t i = 0; i < archives.size(); ++i) {
+    for (std::size_t i = 0; i < archives.size() && !standardOutputFailed(); ++i) {
         // A listing line left open by a failure is ended by this line end
         // in a file, where the message follows it in a combined log.
         if (i > 0)

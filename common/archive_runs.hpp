@@ -12,5 +12,7 @@ using ArchiveRun = int (*)(const RunSettings& settings, const char* archive);
 // own. With two or more, each archive's output begins with its name and a
 // colon on a line, and an empty line stands before every one after the
 // first, as ls marks several folders. Returns 0 when every archive
-// completed, else the status of the first that did not.
+// completed, else the status of the first that did not. A write of piped
+// bytes that failed ends the whole run: what came after the gap would pass
+// for what is missing.
 int runEachArchive(const RunSettings& settings, ArchiveRun runArchive);

@@ -40,9 +40,12 @@ std::string formatted(const char* format, ...)
 
 // Whether standard output's last line still waits for its line end.
 bool outputLineOpen = false;
+bool outputSilenced = false;
 
 void writeOut(std::string_view text, TextOrigin origin)
 {
+    if (outputSilenced)
+        return;
     if (!text.empty())
         outputLineOpen = text.back() != '\n';
     writeText(stdout, text, origin);
@@ -56,6 +59,11 @@ void endOpenLineOnScreen()
 }
 
 }  // namespace
+
+void silenceStandardOutput(bool silenced)
+{
+    outputSilenced = silenced;
+}
 
 bool standardOutputLineOpen()
 {

@@ -17,6 +17,11 @@ void printOut(const char* format, ...) EXTRACT_PRINTF_FORMAT;
 // output.
 void printPathLine(const char* path);
 
+// With true, every text printed to standard output from then on is
+// dropped, so that it holds nothing or only the members' bytes; messages
+// still go to standard error.
+void silenceStandardOutput(bool silenced);
+
 // True when the last text printed to standard output did not end its line.
 bool standardOutputLineOpen();
 

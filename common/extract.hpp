@@ -1,6 +1,7 @@
 // Everything the two programs share: field readers, the header window, the
 // output folder, the member copy, the console conventions and the
-// command-line options and the run over every archive they name.
+// command-line options, the choice of members and the run over every
+// archive they name.
 #pragma once
 
 #include "archive_runs.hpp"
@@ -8,6 +9,7 @@
 #include "fields.hpp"
 #include "header_window.hpp"
 #include "input_file.hpp"
+#include "member_choice.hpp"
 #include "member_copy.hpp"
 #include "output_folder.hpp"
 #include "platform.hpp"

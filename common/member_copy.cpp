@@ -6,6 +6,17 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+bool standardOutputWriteFailed = false;
+
+}  // namespace
+
+bool standardOutputFailed()
+{
+    return standardOutputWriteFailed;
+}
+
 bool MemberFile::create(const char* name, const ProtectedFiles& protectedFiles)
 {
     file_ = createOutputFile(name, protectedFiles);
@@ -13,6 +24,7 @@ bool MemberFile::create(const char* name, const ProtectedFiles& protectedFiles)
         return false;
     held_ = 0;
     failed_ = false;
+    destination_ = Destination::file;
     return true;
 }
 
@@ -20,21 +32,30 @@ void MemberFile::discard()
 {
     held_ = 0;
     failed_ = false;
-    discarding_ = true;
+    destination_ = Destination::nowhere;
+}
+
+void MemberFile::pipeToStandardOutput()
+{
+    held_ = 0;
+    failed_ = false;
+    destination_ = Destination::standardOutput;
 }
 
 bool MemberFile::writeOut(const unsigned char* bytes, std::size_t count)
 {
-    if (discarding_)
+    if (destination_ == Destination::nowhere)
         return true;
     // A short write is followed by another until the file system refuses,
     // so that the file keeps everything it accepted.
+    const bool piped = destination_ == Destination::standardOutput;
     while (!failed_ && count > 0) {
-        const std::size_t written = writeToFile(file_, bytes, count);
+        const std::size_t written = piped ? writeToStandardOutput(bytes, count) : writeToFile(file_, bytes, count);
         failed_ = written == 0;
         bytes += written;
         count -= written;
     }
+    standardOutputWriteFailed = standardOutputWriteFailed || (piped && failed_);
     return !failed_;
 }
 
@@ -53,9 +74,11 @@ bool MemberFile::add(std::size_t count)
 
 bool MemberFile::close(TimeValue time)
 {
-    if (discarding_) {
-        discarding_ = false;
-        return true;
+    if (destination_ != Destination::file) {
+        const bool written = writeOut(buffer_.data(), held_);
+        held_ = 0;
+        destination_ = Destination::file;
+        return written;
     }
     if (file_ < 0)
         return false;
@@ -145,7 +168,9 @@ MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t co
     // asked, so that a test refuses it where unpacking would.
     if (name[0] == '\0')
         return {CopyResult::notCreated, 0};
-    if (source.onlyRead)
+    if (source.piped)
+        output.pipeToStandardOutput();
+    else if (source.onlyRead)
         output.discard();
     else if (!output.create(name, source.protectedFiles))
         return {CopyResult::notCreated, 0};

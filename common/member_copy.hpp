@@ -39,6 +39,11 @@ public:
     // into. Every write and the close succeed, and no time is set.
     void discard();
 
+    // Takes bytes as a file would and writes them to standard output
+    // instead, which stays open at the close; no time is set. A write that
+    // fails there fails the member as a file's would.
+    void pipeToStandardOutput();
+
     // Where the next bytes go: room for chunkSize of them.
     unsigned char* room() { return buffer_.data() + held_; }
 
@@ -61,7 +66,7 @@ private:
     int file_ = -1;
     std::size_t held_ = 0;
     bool failed_ = false;
-    bool discarding_ = false;
+    enum class Destination { file, nowhere, standardOutput } destination_ = Destination::file;
     // The block held back, then the chunk that arrives after it.
     std::array<unsigned char, blockSize + chunkSize> buffer_;
 };
@@ -90,13 +95,15 @@ struct SourceWindow {
 
 // Where members come from: the stream they are read from, and the run's
 // input files and log files, which no member may replace. A run that only
-// tests the archive reads every member and creates no file. The rest is
-// the copy's own: whether the source can be read at an offset (asked at
-// the first member) and the window.
+// tests the archive reads every member and creates no file; one that pipes
+// them creates none either, and sends their bytes to standard output. The
+// rest is the copy's own: whether the source can be read at an offset
+// (asked at the first member) and the window.
 struct MemberSource {
     std::FILE* stream = nullptr;
     ProtectedFiles protectedFiles;
     bool onlyRead = false;
+    bool piped = false;
     enum class Positioning { unknown, possible, impossible } positioning = Positioning::unknown;
     SourceWindow window;
 };
@@ -124,10 +131,10 @@ struct MemberCopy {
     std::int32_t missingBytes;  // written as 0xFF: the source had no bytes there
 };
 
-// Creates name in the current directory (unless the source is only read)
-// and copies into it the count bytes at offset of the source. The empty
-// name, which no folder can hold, is not created in either case. Bytes that
-// lie past the source's end, or at an offset the source cannot be
+// Creates name in the current directory (unless the source is only read or
+// piped) and copies into it the count bytes at offset of the source. The
+// empty name, which no folder can hold, is refused in every case. Bytes
+// that lie past the source's end, or at an offset the source cannot be
 // positioned to, are written as 0xFF and counted as missing. On a read
 // error the bytes read before it are kept for the file. A count of zero
 // or less leaves an empty file. The file stays open in output for
@@ -138,6 +145,11 @@ MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t co
 // Closes the member's file and gives it time as both its times (none for
 // MemberFile::noFileTime); false when its last block or the close failed.
 bool closeMember(MemberFile& output, TimeValue time = MemberFile::noFileTime);
+
+// True once a write of a member's bytes to standard output failed: the
+// stream is one for the whole run, and bytes after the gap would pass for
+// the missing ones.
+bool standardOutputFailed();
 
 // Reports a copy that failed with its message and returns its exit status.
 // A file that cannot be created is reported as a write failure.

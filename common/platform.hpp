@@ -80,6 +80,35 @@ void useLocaleCharacterSet();
 // then used as they are.
 bool convertShiftJisText(std::string_view text, std::string& converted);
 
+// How the bytes of a text form its characters.
+enum class CharacterSet {
+    shiftJis,  // a lead byte and its trail byte are one character, every other byte one
+    utf8,
+};
+
+// The name that createOutputFile gives the file of a stored member name,
+// in the form the command line's words take, so that a pattern the user
+// typed matches it as they see it: on POSIX systems converted as
+// convertShiftJisText does (into UTF-8, the set such locales use), or
+// else its stored bytes; on Windows decoded from code page 932 and held in
+// UTF-8, as the arguments are. Returns the set it is in.
+CharacterSet fileNameAsTyped(const char* storedName, std::string& name);
+
+// True when anything is in the current folder under the name that
+// createOutputFile gives a stored member name: a file, a folder, a FIFO,
+// a device or a link, a link that leads nowhere included. The name is
+// looked at, never followed.
+bool fileNameTaken(const char* storedName);
+
+// Makes standard output take the members' bytes as they are: on Windows
+// binary mode, so that no CR comes before an LF; nothing elsewhere.
+void sendBytesToStandardOutput();
+
+// Writes up to count bytes to standard output, past the buffer of its
+// stream, and returns how many it took; 0 when it took none (a closed
+// pipe, a full disk, an error).
+std::size_t writeToStandardOutput(const unsigned char* bytes, std::size_t count);
+
 // Paths (the argument and what is cut from it) are at most pathLengthMax
 // units long: bytes on POSIX, UTF-16 units on Windows, where a path is
 // held in UTF-8 of up to three bytes per unit (four for a pair of two).

@@ -399,6 +399,32 @@ bool localUtcOffset(TimeValue time, std::int64_t& offset)
     return true;
 }
 
+CharacterSet fileNameAsTyped(const char* storedName, std::string& name)
+{
+    if (convertShiftJisText(storedName, name))
+        return CharacterSet::utf8;
+    name = storedName;
+    return CharacterSet::shiftJis;
+}
+
+bool fileNameTaken(const char* storedName)
+{
+    std::string converted;
+    const char* name = convertShiftJisText(storedName, converted) ? converted.c_str() : storedName;
+    struct stat status;
+    return lstat(name, &status) == 0;
+}
+
+void sendBytesToStandardOutput()
+{
+    // Bytes are bytes here.
+}
+
+std::size_t writeToStandardOutput(const unsigned char* bytes, std::size_t count)
+{
+    return writeToFile(STDOUT_FILENO, bytes, count);
+}
+
 bool isRefusedOnThisSystem(const char* name)
 {
     // The stored bytes have passed the same test; a converted name could

@@ -680,6 +680,32 @@ bool localUtcOffset(TimeValue time, std::int64_t& offset)
     return true;
 }
 
+CharacterSet fileNameAsTyped(const char* storedName, std::string& name)
+{
+    if (encodeText(CP_UTF8, decodeShiftJisName(storedName), name))
+        return CharacterSet::utf8;
+    name = storedName;
+    return CharacterSet::shiftJis;
+}
+
+bool fileNameTaken(const char* storedName)
+{
+    // GetFileAttributesW looks at a link itself, not at what it leads to.
+    const std::wstring wide = decodeShiftJisName(storedName);
+    return !wide.empty() && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void sendBytesToStandardOutput()
+{
+    std::fflush(stdout);
+    (void)_setmode(_fileno(stdout), _O_BINARY);
+}
+
+std::size_t writeToStandardOutput(const unsigned char* bytes, std::size_t count)
+{
+    return writeToFile(_fileno(stdout), bytes, count);
+}
+
 bool isRefusedOnThisSystem(const char* name)
 {
     // Checked as createOutputFile will name the file.

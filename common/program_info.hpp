@@ -2,6 +2,8 @@
 // the options that say what a run does with its archives.
 #pragma once
 
+#include "member_choice.hpp"
+
 #include <optional>
 #include <vector>
 
@@ -22,13 +24,25 @@ struct RunSettings {
     RunMode mode = RunMode::unpack;
     const char* folder = nullptr;  // -d DIR: written into instead of the folder cut from the archive
     std::vector<const char*> archives;  // in the order given, at least one
+    MemberChoice choice;     // -i and -x: the members handled
+    bool pipe = false;       // -p: the members' bytes to standard output, no file
+    bool keep = false;       // -k: a name already in the folder is left as it is
+    bool lowerCase = false;  // -L: files named with their ASCII letters in lower case
+    bool quiet = false;      // -q: nothing on standard output
+
+    // Whether members become files: an unpacking run that does not pipe.
+    bool writesFiles() const { return mode == RunMode::unpack && !pipe; }
 };
 
-// Reads the command line: -l/--list, -t/--test, -d DIR, --directory DIR
-// and --directory=DIR wherever they stand, and -- after which every word
-// is an archive; every other word is an archive. The word after -d or
-// --directory is its folder, whatever it looks like. Nothing (the usage
-// line is due) for an unknown option, one given twice, --list with
-// --test, -d without its folder, or no archive. An unknown word that holds
-// a dot, as in -x.IDX, is an archive.
+// Reads the command line: -l/--list, -t/--test, -d DIR, --directory DIR,
+// --directory=DIR, -p/--pipe, -k/--keep, -L/--lower-case, -q/--quiet, and
+// as often as wanted -i PATTERN, --include PATTERN, --include=PATTERN,
+// -x PATTERN, --exclude PATTERN and --exclude=PATTERN, wherever they
+// stand, and -- after which every word is an archive; every other word is
+// an archive. The word after -d, -i or -x (or their long forms) is its
+// value, whatever it looks like, and never an archive. Nothing (the usage
+// line is due) for an unknown option, any but -i and -x given twice,
+// --list with --test, --pipe with --list or --test, --quiet with --list,
+// an option without its value, or no archive. An unknown word that holds a
+// dot, as in -x.IDX, is an archive.
 std::optional<RunSettings> readRunSettings(int argc, char* argv[]);

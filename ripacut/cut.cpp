@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -30,12 +31,24 @@ constexpr const char help[] =
     "                   read-only file) a test cannot know\n"
     "  -d, --directory DIR, --directory=DIR\n"
     "                   write the pieces into DIR, made if missing, instead\n"
+    "  -i, --include PATTERN, --include=PATTERN\n"
+    "                   handle only the pieces whose names match PATTERN: * any\n"
+    "                   run, ? one character, [...] one of a set; may be given\n"
+    "                   again\n"
+    "  -x, --exclude PATTERN, --exclude=PATTERN\n"
+    "                   leave out the pieces whose names match PATTERN; may be\n"
+    "                   given again\n"
+    "  -p, --pipe       write the pieces' bytes to standard output, and nothing\n"
+    "                   else there; make no folder and no file\n"
+    "  -k, --keep       leave every name already in the folder as it is\n"
+    "  -L, --lower-case accepted, as voxaunpack takes it, and ignored\n"
+    "  -q, --quiet      print nothing on standard output; messages still appear\n"
     "  --               end the options: every later argument is a FILE\n"
     "\n"
     "Exit status (with several FILEs, that of the first one that did not\n"
     "complete):\n"
     "  0  every piece was written (listed, or read with --test)\n"
-    "  1  argument or input error; nothing was written\n"
+    "  1  argument or input error, or no piece chosen; nothing was written\n"
     "  2  read or write failure, unsupported input, output folder not made, or a\n"
     "     file refused\n"
     "  3  every piece was written (or read), but a piece lacked 32 bytes or more\n"
@@ -70,12 +83,17 @@ void printProgress(const PathBuffer& name, const DecodedPiece& piece)
 }
 
 // Writes one piece into the current folder, or only reads it when the
-// input is only read; returns its failure status, or complete. Notes in
-// dataShort when a whole block lay past the input.
-int cutPiece(MemberSource& input, int index, const DecodedPiece& piece, bool& dataShort)
+// input is only read, or sends it to standard output when piped; returns
+// its failure status, or complete. Notes in dataShort when a whole block
+// lay past the input.
+int cutPiece(const RunSettings& settings, MemberSource& input, int index, const DecodedPiece& piece,
+             bool& dataShort)
 {
     const PathBuffer name = pieceName(index);
     printProgress(name, piece);
+    // A name already there stays as the user left it.
+    if (settings.keep && settings.writesFiles() && fileNameTaken(name.data()))
+        return status::complete;
 
     MemberFile output;
     const MemberCopy copy = copyMember(input, piece.startByte, piece.length, name.data(), output);
@@ -88,18 +106,35 @@ int cutPiece(MemberSource& input, int index, const DecodedPiece& piece, bool& da
 }
 
 // Prints one piece's line, which is all that a listing does.
-int listPiece(MemberSource&, int index, const DecodedPiece& piece, bool&)
+int listPiece(const RunSettings&, MemberSource&, int index, const DecodedPiece& piece, bool&)
 {
     printProgress(pieceName(index), piece);
     return status::complete;
 }
 
-using PieceStep = int (*)(MemberSource& input, int index, const DecodedPiece& piece, bool& dataShort);
+using PieceStep = int (*)(const RunSettings& settings, MemberSource& input, int index, const DecodedPiece& piece,
+                          bool& dataShort);
+
+// Which pieces of the table the run's patterns choose, each decided once,
+// before anything is made; empty when none is. The table ends at its
+// first zero end entry.
+std::vector<bool> choosePieces(const MemberChoice& choice, const HeaderWindowBytes& window, int count)
+{
+    std::vector<bool> chosen;
+    bool any = false;
+    for (int i = 0; i < count && !endsTable(decodePiece(window, i)); ++i) {
+        chosen.push_back(choice.choosesEvery() || isChosen(choice, pieceName(i).data(), CharacterSet::shiftJis));
+        any = any || chosen.back();
+    }
+    if (!any)
+        chosen.clear();
+    return chosen;
+}
 
 // One cut file's whole run: its header, its table and every piece.
 int cutArchive(const RunSettings& settings, const char* archive)
 {
-    const bool writing = settings.mode == RunMode::unpack;
+    const bool writing = settings.writesFiles();
     PathBuffer folder;
     if (const char* refusal = argumentRefusal(cutAtLastDot(archive, folder)))
         return fail(refusal, status::inputError);
@@ -125,17 +160,21 @@ int cutArchive(const RunSettings& settings, const char* archive)
     MemberSource source;
     source.stream = input.get();
     source.onlyRead = !writing;
+    source.piped = settings.pipe;
     protectInput(source.protectedFiles, input.get());
     protectConsoleFiles(source.protectedFiles);
+    const std::vector<bool> chosen = choosePieces(settings.choice, *window.bytes, count);
+    if (chosen.empty() && !settings.choice.choosesEvery())
+        return fail(message::noMemberChosen, status::inputError);
     if (writing && !enterOutputFolder(folder, settings.folder != nullptr))
         return fail(message::folderNotMade, status::writeError);
     const PieceStep pieceStep = settings.mode == RunMode::list ? listPiece : cutPiece;
     bool dataShort = false;
-    for (int i = 0; i < count; ++i) {
-        const DecodedPiece piece = decodePiece(*window.bytes, i);
-        if (endsTable(piece))
-            break;
-        const int result = pieceStep(source, i, piece, dataShort);
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        if (!chosen[i])
+            continue;
+        const int index = static_cast<int>(i);
+        const int result = pieceStep(settings, source, index, decodePiece(*window.bytes, index), dataShort);
         if (result != status::complete)
             return result;
     }

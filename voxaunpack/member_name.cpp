@@ -1,21 +1,13 @@
-// Member names that could reach outside the output folder.
+// Member names that could reach outside the output folder, and their files
+// named in lower case.
 #include "member_name.hpp"
 
 #include "../common/platform.hpp"
+#include "../common/shift_jis.hpp"
 
 #include <cstring>
 
 namespace {
-
-bool isShiftJisLeadByte(unsigned char byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-bool isShiftJisTrailByte(unsigned char byte)
-{
-    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
 
 bool isSeparator(unsigned char byte)
 {
@@ -43,4 +35,15 @@ bool isSafeMemberName(const char* name)
     // The name as the disk will carry it, in the user's character set or
     // decoded on Windows, must pass as well.
     return !isRefusedOnThisSystem(name);
+}
+
+void lowerCaseLetters(char* name)
+{
+    auto* bytes = reinterpret_cast<unsigned char*>(name);
+    for (std::size_t i = 0; bytes[i] != '\0'; ++i) {
+        if (isShiftJisLeadByte(bytes[i]) && isShiftJisTrailByte(bytes[i + 1]))
+            ++i;
+        else if (bytes[i] >= 'A' && bytes[i] <= 'Z')
+            bytes[i] = static_cast<unsigned char>(bytes[i] - 'A' + 'a');
+    }
 }

@@ -7,7 +7,10 @@
 #include "member_name.hpp"
 #include "member_time.hpp"
 
+#include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -32,12 +35,24 @@ constexpr const char help[] =
     "                   read-only file) a test cannot know\n"
     "  -d, --directory DIR, --directory=DIR\n"
     "                   write the members into DIR, made if missing, instead\n"
+    "  -i, --include PATTERN, --include=PATTERN\n"
+    "                   handle only the members whose names match PATTERN: *\n"
+    "                   any run, ? one character, [...] one of a set, letters\n"
+    "                   in any case; may be given again\n"
+    "  -x, --exclude PATTERN, --exclude=PATTERN\n"
+    "                   leave out the members whose names match PATTERN; may be\n"
+    "                   given again\n"
+    "  -p, --pipe       write the members' bytes to standard output, and nothing\n"
+    "                   else there; make no folder and no file\n"
+    "  -k, --keep       leave every name already in the folder as it is\n"
+    "  -L, --lower-case name the files with their letters A-Z in lower case\n"
+    "  -q, --quiet      print nothing on standard output; messages still appear\n"
     "  --               end the options: every later argument is an INDEX\n"
     "\n"
     "Exit status (with several INDEX files, that of the first one that did not\n"
     "complete):\n"
     "  0  every member was written (listed, or read with --test)\n"
-    "  1  argument or input error; nothing was written\n"
+    "  1  argument or input error, or no member chosen; nothing was written\n"
     "  2  read or write failure, output folder not made, or a name or file refused\n"
     "  3  every member was written (or read), but some data was missing and\n"
     "     written as 0xFF\n"
@@ -95,18 +110,35 @@ void printListing(const DecodedMember& member)
              static_cast<unsigned>(member.offset));
 }
 
+// The name the member's file is written under: its stored name, with -L
+// in lower case.
+PathBuffer fileNameOf(const RunSettings& settings, const DecodedMember& member)
+{
+    PathBuffer name = member.name;
+    if (settings.lowerCase)
+        lowerCaseLetters(name.data());
+    return name;
+}
+
 // Writes one member into the current folder, or only reads it when the
-// data is only read; returns its failure status, or complete. Notes in
-// dataShort when the member lacked source bytes.
-int extractMember(MemberSource& data, const DecodedMember& member, bool& dataShort)
+// data is only read, or sends it to standard output when piped; returns
+// its failure status, or complete. Notes in dataShort when the member
+// lacked source bytes.
+int extractMember(const RunSettings& settings, MemberSource& data, const DecodedMember& member, bool& dataShort)
 {
     const TimeValue time = memberTimeValue(member);
     printListing(member);
-    if (!isSafeMemberName(member.name.data()))
+    const PathBuffer fileName = fileNameOf(settings, member);
+    if (!isSafeMemberName(fileName.data()))
         return fail(unsafeName, status::writeError);
+    // A name already there stays as the user left it.
+    if (settings.keep && settings.writesFiles() && fileNameTaken(fileName.data())) {
+        printOut("\n");
+        return status::complete;
+    }
 
     MemberFile output;
-    const MemberCopy copy = copyMember(data, member.offset, member.size, member.name.data(), output);
+    const MemberCopy copy = copyMember(data, member.offset, member.size, fileName.data(), output);
     if (copy.result != CopyResult::copied)
         return reportCopyFailure(copy.result);
     printOut("\n");
@@ -119,14 +151,34 @@ int extractMember(MemberSource& data, const DecodedMember& member, bool& dataSho
 }
 
 // Prints one member's line, which is all that a listing does.
-int listMember(MemberSource&, const DecodedMember& member, bool&)
+int listMember(const RunSettings&, MemberSource&, const DecodedMember& member, bool&)
 {
     printListing(member);
     printOut("\n");
     return status::complete;
 }
 
-using MemberStep = int (*)(MemberSource& data, const DecodedMember& member, bool& dataShort);
+using MemberStep = int (*)(const RunSettings& settings, MemberSource& data, const DecodedMember& member,
+                           bool& dataShort);
+
+// Which of the count members the run's patterns choose, each decided once,
+// before anything is made; empty when none is.
+std::vector<bool> chooseMembers(const MemberChoice& choice, const HeaderWindowBytes& window, std::int32_t count)
+{
+    std::vector<bool> chosen(static_cast<std::size_t>(std::max<std::int32_t>(count, 0)), true);
+    if (choice.choosesEvery())
+        return chosen;
+    bool any = false;
+    std::string name;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const CharacterSet characters = fileNameAsTyped(decodeMemberRecord(window, i).name.data(), name);
+        chosen[static_cast<std::size_t>(i)] = isChosen(choice, name, characters);
+        any = any || chosen[static_cast<std::size_t>(i)];
+    }
+    if (!any)
+        chosen.clear();
+    return chosen;
+}
 
 // Opens the data file as the members' source; false when it cannot be
 // opened.
@@ -144,7 +196,7 @@ bool openDataFile(const char* path, InputFile& dataFile, MemberSource& data)
 int unpackArchive(const RunSettings& settings, const char* archive)
 {
     const bool listing = settings.mode == RunMode::list;
-    const bool writing = settings.mode == RunMode::unpack;
+    const bool writing = settings.writesFiles();
     ArchivePaths paths;
     if (const char* refusal = checkArchivePaths(settings, archive, paths))
         return fail(refusal, status::inputError);
@@ -176,12 +228,18 @@ int unpackArchive(const RunSettings& settings, const char* archive)
     if (!listing && !openDataFile(paths.dataFile.data(), dataFile, data))
         return fail(dataNotFound, status::inputError);
     data.onlyRead = !writing;
+    data.piped = settings.pipe;
+    const std::vector<bool> chosen = chooseMembers(settings.choice, *window.bytes, header.count);
+    if (chosen.empty() && !settings.choice.choosesEvery())
+        return fail(message::noMemberChosen, status::inputError);
     if (writing && !enterOutputFolder(paths.folder, settings.folder != nullptr))
         return fail(message::folderNotMade, status::writeError);
     const MemberStep memberStep = listing ? listMember : extractMember;
     bool dataShort = false;
     for (std::int32_t i = 0; i < header.count; ++i) {
-        const int result = memberStep(data, decodeMemberRecord(*window.bytes, i), dataShort);
+        if (!chosen[static_cast<std::size_t>(i)])
+            continue;
+        const int result = memberStep(settings, data, decodeMemberRecord(*window.bytes, i), dataShort);
         if (result != status::complete)
             return result;
     }
