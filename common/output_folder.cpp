@@ -56,7 +56,7 @@ bool enterOutputFolder(const PathBuffer& folder, bool chosenByUser)
 {
     if (!chosenByUser && !namesOwnFolder(folder.data()))
         return false;
-    return makeFolder(folder.data()) && enterFolder(folder.data());
+    return makeAndEnterFolder(folder.data(), !chosenByUser);
 }
 
 void leaveOutputFolder()

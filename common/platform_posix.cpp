@@ -192,6 +192,11 @@ bool enterFolder(const char* path)
     return chdir(path) == 0;
 }
 
+bool makeAndEnterFolder(const char* path, bool)
+{
+    return makeFolder(path) && enterFolder(path);
+}
+
 void matchDataFileCase(char* path)
 {
     struct stat status;

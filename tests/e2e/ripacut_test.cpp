@@ -550,6 +550,7 @@ TEST_F(Ripacut, APieceNeverOverwritesTheInput)
         const char* argument;
         const char* outputFolder;
         std::function<void(TempFolder&, const Bytes&)> prepare;  // writes the input
+        std::vector<std::string> options = {};                   // before the argument
     };
     // In each, piece 001's file is the input, by another name.
     const std::vector<Case> cases = {
@@ -559,12 +560,14 @@ TEST_F(Ripacut, APieceNeverOverwritesTheInput)
              fs::create_directory_symlink("sub", f / "sub.link");
              writeFileBytes(f / "sub/001", input);
          }},
-        {"the output folder is a link to the input's", "IN.b/001", "IN.b/001", "IN",
+        // A folder cut from the argument may not be a link; one chosen may.
+        {"the chosen output folder is a link to the input's", "IN.b/001", "IN.b/001", "IN",
          [](TempFolder& f, const Bytes& input) {
              fs::create_directory(f / "IN.b");
              fs::create_directory_symlink("IN.b", f / "IN");
              writeFileBytes(f / "IN.b/001", input);
-         }},
+         },
+         {"-d", "IN"}},
         {"a hard link of the input under a piece name", "H.DAT", "H.DAT", "H",
          [](TempFolder& f, const Bytes& input) {
              writeFileBytes(f / "H.DAT", input);
@@ -578,7 +581,9 @@ TEST_F(Ripacut, APieceNeverOverwritesTheInput)
         TempFolder caseFolder;
         c.prepare(caseFolder, input);
 
-        const RunResult result = runProgram(program, {c.argument}, caseFolder.path());
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(c.argument);
+        const RunResult result = runProgram(program, arguments, caseFolder.path());
 
         EXPECT_EQ(result.out, twoPieceLines);
         EXPECT_EQ(result.err, text::writeFailed);

@@ -295,9 +295,11 @@ TEST_F(VoxaunpackHazards, AMemberIsNeverWrittenOverTheRunsOwnInputs)
         std::string output;
         VoxaMember refused;
         std::function<void(const std::string& work)> prepare;
+        std::vector<std::string> options = {};  // before the argument
     };
     const std::vector<Case> cases = {
-        {"the data file, through an output folder that is a link to its own",
+        // A folder cut from the argument may not be a link; one chosen may.
+        {"the data file, through a chosen output folder that is a link to its own",
          "G.IDX",
          "G.IDX",
          "G.VXA",
@@ -306,7 +308,8 @@ TEST_F(VoxaunpackHazards, AMemberIsNeverWrittenOverTheRunsOwnInputs)
          [](const std::string& work) {
              fs::remove(work + "/G");
              fs::create_directory_symlink(".", work + "/G");
-         }},
+         },
+         {"-d", "G"}},
         {"the index, reached through a link to its output folder",
          "in.link/IDX",
          "in/IDX",
@@ -350,7 +353,9 @@ TEST_F(VoxaunpackHazards, AMemberIsNeverWrittenOverTheRunsOwnInputs)
         std::vector<std::string> entries = folderEntries(work + "/" + c.output);
         entries.push_back("OK");
 
-        const RunResult result = runProgram(program, {c.argument}, work);
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(c.argument);
+        const RunResult result = runProgram(program, arguments, work);
 
         const std::string dataFile = std::string(c.argument).substr(0, std::string(c.argument).rfind('.')) + ".VXA";
         EXPECT_EQ(result.out, listing(dataFile, members, 1));
