@@ -339,18 +339,20 @@ bool finalPathOf(HANDLE handle, std::wstring& path)
     return true;
 }
 
-// True when the file system knows the handle's file as name in the current
-// folder (as Windows reads a name: without the dots that end it). Wine
-// shows a link to a file as its target by every other call, attributes
-// and link count included, and removes the target for the link's name;
-// the path tells them apart.
+// False when the file system knows the handle's file by another path than
+// name in the current folder (as Windows reads a name: without the dots
+// that end it). Wine shows a link to a file as its target by every other
+// call, attributes and link count included, and removes the target for
+// the link's name; the path tells them apart. On Windows the handle shows
+// a link as the reparse point it is, so where a file system cannot give
+// paths the other checks decide.
 bool isNamedHere(HANDLE file, const std::wstring& name)
 {
     const OwnedHandle folder(openFolder(L".", false));
     std::wstring expected;
     std::wstring path;
     if (!folder.valid() || !finalPathOf(folder.get(), expected) || !finalPathOf(file, path))
-        return false;
+        return true;
     if (expected.empty() || expected.back() != L'\\')
         expected += L'\\';
     expected.append(name, 0, name.find_last_not_of(L'.') + 1);
