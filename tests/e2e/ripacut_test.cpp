@@ -309,7 +309,6 @@ TEST_F(Ripacut, APieceFileThatCannotBeCreatedStopsTheRun)
 
 TEST_F(Ripacut, AReadOnlyPieceFileStopsTheRun)
 {
-    SKIP_WHERE_READ_ONLY_FILES_ARE_WRITABLE();
     SKIP_WHERE_THE_ORDINARY_USER_CANNOT_RUN_PROGRAMS();
     writeCut("R.DAT", {"RIPA DAT", 3, {0x0001, 0x0002, 0x0003, 0x0004}, patternBytes(96, 1), 32});
     const RunOptions asUser = readOnlyFileIn(folder.path(), "R", "000", "old");
@@ -615,7 +614,6 @@ TEST_F(Ripacut, APieceIsNeverWrittenOverTheConsolesLogFile)
 
 TEST_F(Ripacut, ALinkOrSpecialFileUnderAPieceNameIsRefused)
 {
-    SKIP_ON_WINDOWS_BUILD("links and special files in the folder are refused on POSIX systems");
     namespace fs = std::filesystem;
     struct Case {
         const char* title;

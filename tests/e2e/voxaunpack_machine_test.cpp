@@ -409,7 +409,6 @@ TEST_F(VoxaunpackHazards, AMemberIsNeverWrittenOverTheConsolesLogFile)
 // file of one link is refused, and what it leads to stays as it was.
 TEST_F(VoxaunpackHazards, LinksAndSpecialFilesInTheFolderAreRefused)
 {
-    SKIP_ON_WINDOWS_BUILD("links and special files are refused on POSIX systems only");
     struct Case {
         const char* title;
         std::function<void(const std::string& target, const std::string& placed)> place;
@@ -490,7 +489,6 @@ TEST_F(VoxaunpackHazards, LinksAndSpecialFilesInTheFolderAreRefused)
 // folders run side by side, for more runs in the time.
 TEST_F(VoxaunpackHazards, ALinkRacedInUnderAMemberNameNeverLeadsOutside)
 {
-    SKIP_ON_WINDOWS_BUILD("hard links under a member's name are refused on POSIX systems");
     constexpr int laneCount = 4;
     constexpr int runsPerLane = 300;
     const std::vector<VoxaMember> members(8, {"VICTIM", ".TXT", dosTime(12, 0, 0), dosDate(2004, 1, 1), 0, 100});
