@@ -50,16 +50,11 @@ Tree treeBelow(const std::string& root)
     return tree;
 }
 
-// The tree with the changes a run is expected to make: a name mapped to
-// nullptr is gone.
-Tree changed(Tree tree, const std::map<std::string, const char*>& changes)
+// The tree with the files a run is expected to write.
+Tree withFiles(Tree tree, const Tree& written)
 {
-    for (const auto& [name, bytes] : changes) {
-        if (bytes == nullptr)
-            tree.erase(name);
-        else
-            tree[name] = bytes;
-    }
+    for (const auto& [name, bytes] : written)
+        tree[name] = bytes;
     return tree;
 }
 
@@ -292,7 +287,7 @@ TEST_F(WindowsLinks, ANameAlreadyThereIsReplacedOnlyWhenAPlainFileOfOneName)
             EXPECT_EQ(result.err, text::writeFailed);
             EXPECT_EQ(result.status, 2);
             const std::string first = folderName + (cutting ? "/000" : "/M");
-            EXPECT_EQ(treeBelow(folder.path()), changed(before, {{first, (cutting ? piece0 : memberM).c_str()}}));
+            EXPECT_EQ(treeBelow(folder.path()), withFiles(before, {{first, cutting ? piece0 : memberM}}));
         }
     }
 }
@@ -395,10 +390,7 @@ TEST_F(WindowsLinks, AFolderNameEndingInDotsOrSpacesIsTheFolderWindowsNames)
             const std::string w = c.written + "/";
             const Tree members =
                 cutting ? Tree{{w + "000", piece0}, {w + "001", piece1}} : Tree{{w + "M", memberM}, {w + "N", memberN}};
-            Tree expected = before;
-            for (const auto& [name, bytes] : members)
-                expected[name] = bytes;
-            EXPECT_EQ(treeBelow(folder.path()), expected);
+            EXPECT_EQ(treeBelow(folder.path()), withFiles(before, members));
         }
     }
 }
