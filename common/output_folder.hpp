@@ -39,9 +39,11 @@ bool appendToPath(PathBuffer& path, const char* suffix);
 // Creates the folder (one level) unless it exists as a folder, and makes
 // it current. False when either fails, or when a folder cut from the
 // argument is no folder of its own (empty, ending in a separator, "." or
-// "..") or exists as a symbolic link: no member may then be written, as it
-// would land in a folder the user keeps other files in. A folder the user
-// chose (-d) is taken as it is, "." and ".." and links included.
+// ".."): no member may then be written, as it would land in a folder the
+// user keeps other files in, or when it exists as a symbolic link (on
+// Windows any reparse point), which anyone who may write beside the
+// archive could aim at a folder of the user's. A folder the user chose
+// (-d) is taken as it is, "." and ".." and links included.
 bool enterOutputFolder(const PathBuffer& folder, bool chosenByUser);
 
 // Returns to the folder's parent.

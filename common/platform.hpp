@@ -232,12 +232,15 @@ struct ProtectedFiles {
 // file on disk carries it in the user's character set where it converts
 // (on Windows, decoded from code page 932 whatever the system's code
 // page, a pair or byte that code page leaves unassigned read as its
-// default character ・, as a Japanese Windows reads it). A file already there under that name is
-// replaced: on POSIX systems the name is removed and a new file made (the
-// old one's mode is not kept), on Windows the file is truncated. Refuses
-// (-1, nothing changed) a name that is one of the protected files or
-// that the user may not write, and on POSIX systems a symbolic link, a file
-// with more than one hard link or anything but a plain file.
+// default character ・, as a Japanese Windows reads it). A file already
+// there under that name is replaced: the name is removed and a new file
+// made, so the old one's mode, attributes and links are not kept; a name
+// that comes back in between is refused. Refuses (-1, nothing changed) a
+// name that is one of the protected files or that the user may not write
+// (on Windows a read-only file, or one the user may not delete), a
+// symbolic link (on Windows any
+// reparse point), a file with more than one hard link, or anything but a
+// plain file. A name already there is never opened for writing.
 int createOutputFile(const char* name, const ProtectedFiles& protectedFiles);
 
 // Writes up to count bytes to a file from createOutputFile and returns how
@@ -270,5 +273,7 @@ bool localUtcOffset(TimeValue time, std::int64_t& offset);
 // True when the file that createOutputFile makes for a stored name would
 // not be a plain file in the current folder: the name on disk is "." or
 // "..", holds a separator, or on Windows is reserved for a device (CON,
-// NUL, COM1, ..., with any extension).
+// NUL, COM1, ..., with any extension), holds a character Windows forbids
+// in names (* ? < > | " or a control character) or is dots alone, which
+// Windows drops. Decided by the name alone, so a test run refuses it too.
 bool isRefusedOnThisSystem(const char* name);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,15 +251,190 @@ bool toLocalTime(const SYSTEMTIME& utc, WORD year, SYSTEMTIME& local)
     return SystemTimeToTzSpecificLocalTime(ofYear ? &rules : nullptr, &utc, &local) != 0;
 }
 
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& information)
+{
+    FileIdentity identity;
+    identity.volume = information.dwVolumeSerialNumber;
+    identity.file = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    return identity;
+}
+
 bool identifyDescriptor(int descriptor, FileIdentity& identity)
 {
     const HANDLE handle = handleOf(descriptor);
     BY_HANDLE_FILE_INFORMATION information;
     if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information))
         return false;
-    identity.volume = information.dwVolumeSerialNumber;
-    identity.file = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    identity = identityOf(information);
     return true;
+}
+
+bool isSameFile(const BY_HANDLE_FILE_INFORMATION& one, const BY_HANDLE_FILE_INFORMATION& other)
+{
+    const FileIdentity first = identityOf(one);
+    const FileIdentity second = identityOf(other);
+    return first.volume == second.volume && first.file == second.file;
+}
+
+// A handle of the system's, closed with its holder.
+class OwnedHandle {
+public:
+    explicit OwnedHandle(HANDLE handle)
+        : handle_(handle)
+    {
+    }
+    ~OwnedHandle()
+    {
+        if (valid())
+            CloseHandle(handle_);
+    }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+// What the handle's file is; false when the system cannot tell.
+bool describe(const OwnedHandle& handle, BY_HANDLE_FILE_INFORMATION& information)
+{
+    return handle.valid() && GetFileInformationByHandle(handle.get(), &information) != 0;
+}
+
+bool isReparsePoint(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// Windows drops the dots and spaces that end a path's last part, but takes
+// a \\?\ path as it is: "x." would be made as "x." and then entered as
+// "x", another folder. Both are done by the name Windows reads elsewhere;
+// false when nothing is left of the last part. "." and ".." are the folder
+// and its parent, and a path ending in a separator ends in no name.
+bool dropTrailingDotsAndSpaces(std::wstring& path)
+{
+    const std::size_t separator = path.find_last_of(L"/\\:");
+    const std::size_t start = separator == std::wstring::npos ? 0 : separator + 1;
+    const std::wstring_view last = std::wstring_view(path).substr(start);
+    if (last.empty() || last == L"." || last == L"..")
+        return true;
+    const std::size_t lastKept = path.find_last_not_of(L". ");
+    if (lastKept == std::wstring::npos || lastKept < start)
+        return false;
+    path.resize(lastKept + 1);
+    return true;
+}
+
+// The folder at path, and with refuseLink the name's own object, not what
+// a link or junction there leads to. Read access, shared for reading and
+// writing but not for deleting, so that while it is held no one can
+// remove or rename it.
+HANDLE openFolder(const wchar_t* path, bool refuseLink)
+{
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (refuseLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    return CreateFileW(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, flags, nullptr);
+}
+
+// A new file of one link, which no input and no link can be: CREATE_NEW
+// opens nothing that exists and follows no link.
+HANDLE createNewFile(const std::wstring& name)
+{
+    return CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool isNameTaken(DWORD error)
+{
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+// The path by which the file system knows a handle's file, from its
+// volume's device on, whatever name or link led to it.
+bool finalPathOf(HANDLE handle, std::wstring& path)
+{
+    constexpr DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_NT;
+    const DWORD size = GetFinalPathNameByHandleW(handle, nullptr, 0, flags);
+    if (size == 0)
+        return false;
+    path.assign(size, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), size, flags);
+    if (length == 0 || length >= size)
+        return false;
+    path.resize(length);
+    return true;
+}
+
+// False when the file system knows the handle's file by another path than
+// name in the current folder (as Windows reads a name: without the dots
+// that end it). Wine shows a link to a file as its target by every other
+// call, attributes and link count included, and removes the target for
+// the link's name; the path tells them apart. On Windows the handle shows
+// a link as the reparse point it is, so where a file system cannot give
+// paths the other checks decide.
+bool isNamedHere(HANDLE file, const std::wstring& name)
+{
+    const OwnedHandle folder(openFolder(L".", false));
+    std::wstring expected;
+    std::wstring path;
+    if (!folder.valid() || !finalPathOf(folder.get(), expected) || !finalPathOf(file, path))
+        return true;
+    if (expected.empty() || expected.back() != L'\\')
+        expected += L'\\';
+    expected.append(name, 0, name.find_last_not_of(L'.') + 1);
+    return CompareStringOrdinal(expected.data(), static_cast<int>(expected.size()), path.data(),
+                                static_cast<int>(path.size()), TRUE)
+           == CSTR_EQUAL;
+}
+
+// Only a plain file with no other name may be replaced: a file with a
+// second hard link is known elsewhere too, perhaps outside the folder, a
+// reparse point may be a link to any file, and a folder or a read-only
+// file is one the user keeps. It is looked at through a handle of the
+// name's own object, not of what a link there leads to.
+bool mayReplace(const std::wstring& name, const ProtectedFiles& protectedFiles)
+{
+    const OwnedHandle existing(CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION information;
+    constexpr DWORD kept =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE;
+    return describe(existing, information) && (information.dwFileAttributes & kept) == 0
+           && information.nNumberOfLinks == 1 && !protectedFiles.holds(identityOf(information))
+           && isNamedHere(existing.get(), name);
+}
+
+// A file's handle as a C runtime descriptor; -1 for none.
+int descriptorOf(HANDLE file)
+{
+    if (file == INVALID_HANDLE_VALUE)
+        return -1;
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | _O_NOINHERIT);
+    if (descriptor < 0)
+        CloseHandle(file);
+    return descriptor;
+}
+
+// Characters Windows keeps for wildcards, redirection and quoting, and the
+// control characters: no file name holds them.
+bool holdsForbiddenCharacter(const std::wstring& name)
+{
+    for (const wchar_t c : name) {
+        if (c < 0x20 || std::wcschr(L"*?<>|\"", c) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+// Windows drops the dots that end a name ("A." is "A"): a name of dots
+// alone, "." and ".." among them, names no file in the folder.
+bool isDotsAlone(const std::wstring& name)
+{
+    return !name.empty() && name.find_first_not_of(L'.') == std::wstring::npos;
 }
 
 }  // namespace
@@ -535,11 +711,32 @@ bool enterFolder(const char* path)
     return decodePath(path, wide) && _wchdir(wide.c_str()) == 0;
 }
 
-bool makeAndEnterFolder(const char* path, bool)
+bool makeAndEnterFolder(const char* path, bool refuseLink)
 {
-    // Links and junctions are not told apart from folders yet: the folder
-    // is made and entered by its path.
-    return makeFolder(path) && enterFolder(path);
+    std::wstring wide;
+    if (!decodePath(path, wide) || !dropTrailingDotsAndSpaces(wide))
+        return false;
+    // Made unless something is there; whatever is there then is checked.
+    (void)CreateDirectoryW(wide.c_str(), nullptr);
+    // Windows has no call that enters a folder by its handle, only by its
+    // name. The handle held here keeps the name's object from being removed
+    // or renamed while it is checked and entered, and the folder entered is
+    // then compared with it, so the folder checked is the folder entered,
+    // whatever happens to the path's other parts meanwhile.
+    const OwnedHandle folder(openFolder(wide.c_str(), refuseLink));
+    BY_HANDLE_FILE_INFORMATION checked;
+    if (!describe(folder, checked) || (checked.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return false;
+    // Wine shows a link to a folder as a reparse point by its name alone
+    // (its handle is the target's): the name is asked too. On Windows,
+    // with the name held, both tell the same.
+    if (refuseLink && (isReparsePoint(checked.dwFileAttributes) || isReparsePoint(GetFileAttributesW(wide.c_str()))))
+        return false;
+    if (!SetCurrentDirectoryW(wide.c_str()))
+        return false;
+    const OwnedHandle entered(openFolder(L".", false));
+    BY_HANDLE_FILE_INFORMATION current;
+    return describe(entered, current) && isSameFile(checked, current);
 }
 
 void matchDataFileCase(char*)
@@ -605,24 +802,18 @@ bool identifyConsoleFile(std::FILE* stream, FileIdentity& identity)
 
 int createOutputFile(const char* name, const ProtectedFiles& protectedFiles)
 {
-    // Opened without truncating, so that one of the run's own inputs or log
-    // files is recognised, whatever name leads to it, before a byte of it
-    // is lost.
-    constexpr int flags = _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT;
-    constexpr int mode = _S_IREAD | _S_IWRITE;
     const std::wstring wide = decodeShiftJisName(name);
     if (wide.empty())
         return -1;
-    const int descriptor = _wopen(wide.c_str(), flags, mode);
-    if (descriptor < 0)
-        return -1;
-    FileIdentity identity;
-    if (!identifyDescriptor(descriptor, identity) || protectedFiles.holds(identity)
-        || _chsize_s(descriptor, 0) != 0) {
-        _close(descriptor);
-        return -1;
-    }
-    return descriptor;
+    // A name already there is never opened for writing: what it held when
+    // it was looked at may have been swapped for a link to another file by
+    // the time of an open. It is removed and the file made anew; a name
+    // that has come back in between fails the second creation.
+    HANDLE file = createNewFile(wide);
+    if (file == INVALID_HANDLE_VALUE && isNameTaken(GetLastError()) && mayReplace(wide, protectedFiles)
+        && DeleteFileW(wide.c_str()))
+        file = createNewFile(wide);
+    return descriptorOf(file);
 }
 
 std::size_t writeToFile(int file, const unsigned char* bytes, std::size_t count)
@@ -710,7 +901,7 @@ bool isRefusedOnThisSystem(const char* name)
 {
     // Checked as createOutputFile will name the file.
     const std::wstring wide = decodeShiftJisName(name);
-    if (wide == L"." || wide == L".." || wide.find_first_of(L"/\\:") != std::wstring::npos)
+    if (isDotsAlone(wide) || wide.find_first_of(L"/\\:") != std::wstring::npos || holdsForbiddenCharacter(wide))
         return true;
     return isReservedDeviceName(wide);
 }

@@ -309,7 +309,6 @@ TEST_F(Ripacut, APieceFileThatCannotBeCreatedStopsTheRun)
 
 TEST_F(Ripacut, AReadOnlyPieceFileStopsTheRun)
 {
-    SKIP_WHERE_READ_ONLY_FILES_ARE_WRITABLE();
     SKIP_WHERE_THE_ORDINARY_USER_CANNOT_RUN_PROGRAMS();
     writeCut("R.DAT", {"RIPA DAT", 3, {0x0001, 0x0002, 0x0003, 0x0004}, patternBytes(96, 1), 32});
     const RunOptions asUser = readOnlyFileIn(folder.path(), "R", "000", "old");
@@ -562,10 +561,8 @@ TEST_F(Ripacut, APieceNeverOverwritesTheInput)
              fs::create_directory_symlink("sub", f / "sub.link");
              writeFileBytes(f / "sub/001", input);
          }},
-        {"the output folder is a link to the input's",
-         "IN.b/001",
-         "IN.b/001",
-         "IN",
+        // A folder cut from the argument may not be a link; one chosen may.
+        {"the chosen output folder is a link to the input's", "IN.b/001", "IN.b/001", "IN",
          [](TempFolder& f, const Bytes& input) {
              fs::create_directory(f / "IN.b");
              fs::create_directory_symlink("IN.b", f / "IN");
@@ -619,7 +616,6 @@ TEST_F(Ripacut, APieceIsNeverWrittenOverTheConsolesLogFile)
 
 TEST_F(Ripacut, ALinkOrSpecialFileUnderAPieceNameIsRefused)
 {
-    SKIP_ON_WINDOWS_BUILD("links and special files in the folder are refused on POSIX systems");
     namespace fs = std::filesystem;
     struct Case {
         const char* title;

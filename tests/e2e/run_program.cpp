@@ -390,8 +390,8 @@ RunOptions readOnlyFileIn(const std::string& parent, const std::string& folder, 
     std::ofstream(inFolder + "/" + name, std::ios::binary) << bytes;
     fs::permissions(inFolder + "/" + name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     RunOptions options;
-    // Wine runs only as the owner of its prefix, and as root writes
-    // read-only files: those tests skip there.
+    // Wine runs only as the owner of its prefix; the Windows build refuses
+    // a read-only file by its attribute, whoever runs it.
     if (geteuid() == 0 && !testingWindowsBuild()) {
         options.dropToUser = ordinaryUser;
         fs::permissions(parent, fs::perms::all);

@@ -299,7 +299,8 @@ TEST_F(VoxaunpackHazards, AMemberIsNeverWrittenOverTheRunsOwnInputs)
     };
     // A cut folder that is a link is refused: the user names one with -d.
     const std::vector<Case> cases = {
-        {"the data file, through an output folder that is a link to its own",
+        // A folder cut from the argument may not be a link; one chosen may.
+        {"the data file, through a chosen output folder that is a link to its own",
          "G.IDX",
          "G.IDX",
          "G.VXA",
@@ -409,7 +410,6 @@ TEST_F(VoxaunpackHazards, AMemberIsNeverWrittenOverTheConsolesLogFile)
 // file of one link is refused, and what it leads to stays as it was.
 TEST_F(VoxaunpackHazards, LinksAndSpecialFilesInTheFolderAreRefused)
 {
-    SKIP_ON_WINDOWS_BUILD("links and special files are refused on POSIX systems only");
     struct Case {
         const char* title;
         std::function<void(const std::string& target, const std::string& placed)> place;
@@ -490,7 +490,9 @@ TEST_F(VoxaunpackHazards, LinksAndSpecialFilesInTheFolderAreRefused)
 // folders run side by side, for more runs in the time.
 TEST_F(VoxaunpackHazards, ALinkRacedInUnderAMemberNameNeverLeadsOutside)
 {
-    SKIP_ON_WINDOWS_BUILD("hard links under a member's name are refused on POSIX systems");
+    SKIP_ON_WINDOWS_BUILD("under this load Wine now and then fails to start a program (status 1, nothing printed; "
+                          "seen about once in 5,000 starts), which the count of statuses takes for a fault; "
+                          "WindowsLinks shows a hard link under a member's name refused");
     constexpr int laneCount = 4;
     constexpr int runsPerLane = 300;
     const std::vector<VoxaMember> members(8, {"VICTIM", ".TXT", dosTime(12, 0, 0), dosDate(2004, 1, 1), 0, 100});

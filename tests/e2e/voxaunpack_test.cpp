@@ -516,7 +516,6 @@ TEST_F(Voxaunpack, AMemberFileThatCannotBeCreatedStopsTheRun)
 
 TEST_F(Voxaunpack, AReadOnlyMemberFileStopsTheRun)
 {
-    SKIP_WHERE_READ_ONLY_FILES_ARE_WRITABLE();
     SKIP_WHERE_THE_ORDINARY_USER_CANNOT_RUN_PROGRAMS();
     writeArchive("R", {"VOXA", {{"LOCKED", "", 0, 0, 0, 3}}}, patternBytes(3, 1));
     const RunOptions asUser = readOnlyFileIn(folder.path(), "R", "LOCKED", "old");
