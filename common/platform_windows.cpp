@@ -675,23 +675,6 @@ bool convertShiftJisText(std::string_view, std::string&)
     return false;
 }
 
-namespace {
-
-bool makeFolder(const char* path)
-{
-    std::wstring wide;
-    if (!decodePath(path, wide))
-        return false;
-    if (_wmkdir(wide.c_str()) == 0)
-        return true;
-    // Not _wstat: it fails on a path that ends in a separator, as "sub/" of
-    // "sub/./001" does.
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-}  // namespace
-
 bool namesOwnFolder(const char* path)
 {
     // Read as the wide calls read it. Windows drops the dots and spaces

@@ -286,11 +286,10 @@ TEST(TestAgainstUnpacking, NamesGetTheSameStatusAndLastLine)
         {"a backslash that ends a Shift_JIS character", "\x95\x5c", ".TXT", ""},
         {"a device name, on Windows", "CON", ".TXT", testingWindowsBuild() ? text::unsafeName : ""},
     };
-    if (!testingWindowsBuild()) {
-        // Plain names on POSIX systems, which forbid no character but '/'.
-        for (const char* name : {"A*B", "A?B", "A<B", "A>B", "A|B", "A\"B", "A\001B"})
-            cases.push_back({name, name, "", ""});
-    }
+    // Plain names on POSIX systems, which forbid no character but '/';
+    // names that Windows cannot create.
+    for (const char* name : {"A*B", "A?B", "A<B", "A>B", "A|B", "A\"B", "A\001B"})
+        cases.push_back({name, name, "", testingWindowsBuild() ? text::unsafeName : ""});
     const Bytes data = patternBytes(12, 41);
     const auto lastLine = [](const std::string& out) { return out.substr(out.rfind('\n', out.size() - 2) + 1); };
     for (const Case& c : cases) {
@@ -382,7 +381,6 @@ TEST(ClosedDescriptors, NoMemberTakesThemInARootTheUserCannotRead)
 // with -d is the user's own choice, a link too.
 TEST(PlantedLink, TheCutFolderIsNeverALink)
 {
-    SKIP_ON_WINDOWS_BUILD("the Windows build does not tell links and junctions from folders yet");
     const Bytes data = patternBytes(300, 47);
     const std::vector<VoxaMember> members = {{"NOTES", ".TXT", 0, 0, 0, 100}, {"NEW", ".BIN", 0, 0, 100, 50}};
     const Bytes cut = ripaFileBytes({"RIPA DAT", 1, {0x0001, 0x0003}, patternBytes(64, 48), 32});
