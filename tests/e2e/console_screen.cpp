@@ -31,6 +31,8 @@ std::string script(const std::vector<ConsoleRun>& runs, const std::string& folde
         script += quoted(wineCommand()) + " " + quoted(run.program);
         for (const std::string& argument : run.arguments)
             script += " " + quoted(argument);
+        if (!run.redirections.empty())
+            script += " " + run.redirections;
         script += "\necho \"" + exitMark + "$?]\"\n";
     }
     // The terminal stays until the screen has been read.

@@ -3,11 +3,18 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ConsoleRun {
+    ConsoleRun(std::string program, std::vector<std::string> arguments, std::string redirections = "")
+        : program(std::move(program)), arguments(std::move(arguments)), redirections(std::move(redirections))
+    {
+    }
+
     std::string program;  // a Windows .exe
     std::vector<std::string> arguments;
+    std::string redirections;  // for the shell, after the arguments, as "2>err.txt"
 };
 
 struct ConsoleScreen {
