@@ -8,7 +8,9 @@
 
 struct ConsoleRun {
     ConsoleRun(std::string program, std::vector<std::string> arguments, std::string redirections = "")
-        : program(std::move(program)), arguments(std::move(arguments)), redirections(std::move(redirections))
+        : program(std::move(program))
+        , arguments(std::move(arguments))
+        , redirections(std::move(redirections))
     {
     }
 

@@ -44,7 +44,10 @@ mode_t modeOf(const std::string& path)
 // Sets the umask the programs start with, for as long as it lives.
 class Umask {
 public:
-    explicit Umask(mode_t mask) : before_(umask(mask)) {}
+    explicit Umask(mode_t mask)
+        : before_(umask(mask))
+    {
+    }
     ~Umask() { umask(before_); }
     Umask(const Umask&) = delete;
     Umask& operator=(const Umask&) = delete;
@@ -182,8 +185,8 @@ TEST(PrintedTexts, AHeaderLineAsLongAsThePrintBufferComesOutWhole)
 
         const RunResult result = runProgram(voxaunpack, {"T.IDX"}, folder.path());
 
-        const std::string line = "DATA TYPE:" + text(Bytes(index.begin(), index.begin() + typeLength)) + "  FILES:"
-                                 + count + "\n";
+        const std::string line =
+            "DATA TYPE:" + text(Bytes(index.begin(), index.begin() + typeLength)) + "  FILES:" + count + "\n";
         ASSERT_EQ(line.size(), lineLength);
         EXPECT_EQ(result.out, line + "T.VXA\n");
         EXPECT_EQ(result.err, "");
@@ -262,8 +265,8 @@ TEST(ShippedSamples, UnpackIntoTheFilesTheyHold)
         Bytes bytes;
         long long time;  // -1: none stored
     } files[] = {
-        {"SAMPLE/README.TXT",
-         bytesOf("This member came out of SAMPLE.VXA.\nIts file time is 2004-11-28 13:18:22.\n"), 1101647902},
+        {"SAMPLE/README.TXT", bytesOf("This member came out of SAMPLE.VXA.\nIts file time is 2004-11-28 13:18:22.\n"),
+         1101647902},
         {"SAMPLE/TITLE.BMP", patternBytes(5000, 2004), 889867800},
         {"SAMPLE/NOTES.TXT", bytesOf("Members may lie anywhere in the data file, in any order.\n"), 994013110},
         {hostFileName("JAPANESE/\x93\xfa\x96\x7b\x8c\xea.TXT"),
@@ -312,9 +315,8 @@ TEST_F(WindowsRedirectedStreams, EachStreamGoesWhereItWasSent)
     std::string message = text::dataNotFound;
     message.insert(message.size() - 1, "\r");
 
-    const std::vector<ConsoleScreen> screens =
-        runOnConsole({{voxaunpack, {"G.IDX"}, "2>err.txt"}, {voxaunpack, {"G.IDX"}, ">out.txt"}}, folder.path(),
-                     "ja_JP.UTF-8");
+    const std::vector<ConsoleScreen> screens = runOnConsole(
+        {{voxaunpack, {"G.IDX"}, "2>err.txt"}, {voxaunpack, {"G.IDX"}, ">out.txt"}}, folder.path(), "ja_JP.UTF-8");
 
     ASSERT_EQ(screens.size(), 2u);
     EXPECT_EQ(screens[0].text, "DATA TYPE:VOXA  FILES:1\nG.VXA\n");
@@ -339,7 +341,8 @@ TEST_F(WindowsRedirectedStreams, PathsAreInTheSystemCodePage)
 
     const RunResult result = runProgram(voxaunpack, {"Données\\GAME.IDX"}, folder.path(), western);
 
-    EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:1\nDonn\xe9" "es\\GAME.VXA\nA                   2 1980/00/00 00:00:00 00000000\n");
+    EXPECT_EQ(result.out, "DATA TYPE:VOXA  FILES:1\nDonn\xe9"
+                          "es\\GAME.VXA\nA                   2 1980/00/00 00:00:00 00000000\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(readFileBytes(folder / "Données/GAME/A"), patternBytes(2, 7));
