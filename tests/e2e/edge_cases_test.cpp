@@ -15,6 +15,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,22 +87,32 @@ TEST(MemberFiles, AreMadeWithTheModeTheUmaskLeaves)
 
 // The writer of a new FIFO that has opened it, as the shell's
 // "(sleep 1; cat real.DAT) > F.DAT &" has once the reader comes, and writes
-// its bytes only after a pause, then closes it.
+// its bytes only a while after the reader's open, then closes it.
 class LateWriter {
 public:
     LateWriter(const std::string& path, const Bytes& bytes)
     {
         // Open for reading too, so that the open does not wait for a
-        // reader; this end is never read.
+        // reader; this end is never read. The reader's open shows as the
+        // next open of the FIFO.
         if (mkfifo(path.c_str(), 0600) == 0)
             end_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
-        if (end_ >= 0) {
-            writer_ = std::thread([this, bytes] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                (void)!write(end_, bytes.data(), bytes.size());
-                close(end_);
-            });
+        const int opens = inotify_init1(IN_CLOEXEC);
+        if (end_ < 0 || opens < 0 || inotify_add_watch(opens, path.c_str(), IN_OPEN) < 0) {
+            if (opens >= 0)
+                close(opens);
+            return;
         }
+        writer_ = std::thread([this, bytes, opens] {
+            // Without a reader in ten seconds the bytes go anyway, so that
+            // the writer always ends.
+            pollfd watch = {opens, POLLIN, 0};
+            (void)poll(&watch, 1, 10000);
+            close(opens);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            (void)!write(end_, bytes.data(), bytes.size());
+            close(end_);
+        });
     }
     ~LateWriter()
     {
@@ -110,7 +122,7 @@ public:
     LateWriter(const LateWriter&) = delete;
     LateWriter& operator=(const LateWriter&) = delete;
 
-    bool opened() const { return end_ >= 0; }
+    bool opened() const { return writer_.joinable(); }
 
 private:
     int end_ = -1;
