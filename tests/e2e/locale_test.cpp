@@ -203,6 +203,14 @@ TEST(NamesInTheLocale, MessagesOfBothProgramsFollowTheLocale)
          text::folderNotMade, "出力フォルダを作成できません.\n", 2},
         {"short data", voxaunpack, {"A.IDX"}, voxa({{"M", "", 0, 0, 2, 5}}, 4), text::dataEnded,
          "データが途中で終わっています.\n", 3},
+        // A path from the command line is printed as given, never read as
+        // Shift_JIS (é in UTF-8 would be two half-width katakana).
+        {"a path with an accent", voxaunpack, {"Données/A.IDX"},
+         [](TempFolder& f) {
+             fs::create_directories(f / "Données");
+             writeFileBytes(f / "Données/A.IDX", voxaIndexBytes({"VOXA", {}}));
+         },
+         text::dataNotFound, "対応するVXAファイルが見つかりません.\n", 1},
         {"ripacut: no extension", ripacut, {"NOEXT"}, nullptr, text::argumentWithoutDot,
          "拡張子のないファイル名は扱えません.\n", 1},
         {"ripacut: no input", ripacut, {"R.DAT"}, nullptr, text::inputNotOpened, "ファイルが開けません.\n", 1},
@@ -229,6 +237,9 @@ TEST(NamesInTheLocale, MessagesOfBothProgramsFollowTheLocale)
         EXPECT_EQ(stored.status, c.status);
         EXPECT_EQ(shown.status, c.status);
         EXPECT_EQ(shown.out, stored.out);
+        if (c.arguments.size() == 1 && c.arguments[0] == "Données/A.IDX") {
+            EXPECT_EQ(shown.out, "DATA TYPE:VOXA  FILES:0\nDonnées/A.VXA\n");
+        }
     }
     // The usage line names the program as it was started.
     TempFolder folder;

@@ -188,6 +188,10 @@ TEST(OptionGrammar, EveryOtherCommandLineGetsTheUsageLineAndTouchesNothing)
         {"--test", "-l", "GAME.IDX"},
         {"-d", "A", "-d", "B", "GAME.IDX"},
         {"-d", "A", "--directory=B", "GAME.IDX"},
+        {"-dOUT", "-l", "GAME.IDX"},
+        {"-d=OUT", "-l", "GAME.IDX"},
+        {"--directoryOUT", "-l", "GAME.IDX"},
+        {"--directory-l", "GAME.IDX"},
         {"--directory=", "--directory=", "GAME.IDX"},
         {"-d"},
         {"-l", "-d"},
@@ -306,6 +310,13 @@ TEST(TestOption, ReadsEveryMemberAndWritesNothing)
     const auto layOutShortCut = [](const std::string& f) {
         writeFileBytes(f + "/CUT.DAT", ripaFileBytes({"RIPA DAT", 2, {0x0001, 0x0002, 0x0008}, patternBytes(96, 2), 32}));
     };
+    // Members and pieces of more than one block, and of more than a chunk.
+    const Bytes bigData = patternBytes(70000, 3);
+    const auto layOutBig = [bigData](const std::string& f) {
+        writeFileBytes(f + "/BIG.IDX", voxaIndexBytes({"VOXA", {{"A", "", 0, 0, 0, 4097}, {"B", "", 0, 0, 1, 65535}}}));
+        writeFileBytes(f + "/BIG.VXA", bigData);
+        writeFileBytes(f + "/BIG.DAT", ripaFileBytes({"RIPA DAT", 2, {0x0001, 0x0082, 0x0882}, bigData, 32}));
+    };
     expectRuns({
         {"a whole archive", voxaunpack, {"-t", "GAME.IDX"}, layOutGame, gameHeader + gameLines, "", 0, {}},
         {"a short data file", voxaunpack, {"--test", "GAME.IDX"}, layOutShort, gameHeader + gameLines,
@@ -323,7 +334,14 @@ TEST(TestOption, ReadsEveryMemberAndWritesNothing)
         {"no data file", voxaunpack, {"-t", "GAME.IDX"},
          [](const std::string& f) { writeFileBytes(f + "/GAME.IDX", voxaIndexBytes(gameIndex)); }, gameHeader,
          text::dataNotFound, 1, {}},
+        {"members over a block", voxaunpack, {"-t", "BIG.IDX"}, layOutBig,
+         "DATA TYPE:VOXA  FILES:2\nBIG.VXA\n"
+         "A                1001 1980/00/00 00:00:00 00000000\n"
+         "B                ffff 1980/00/00 00:00:00 00000001\n",
+         "", 0, {}},
         {"ripacut, a whole file", ripacut, {"-t", "CUT.DAT"}, layOutCut, cutLines + "Completed.\n", "", 0, {}},
+        {"ripacut, pieces over a block", ripacut, {"-t", "BIG.DAT"}, layOutBig,
+         "cutting ... 000          [0001-0082]\ncutting ... 001          [0082-0882]\nCompleted.\n", "", 0, {}},
         {"ripacut, a short file", ripacut, {"--test", "CUT.DAT"}, layOutShortCut,
          "cutting ... 000          [0001-0002]\ncutting ... 001          [0002-0008]\nCompleted.\n", text::dataEnded,
          3, {}},

@@ -576,6 +576,8 @@ TEST_F(Voxaunpack, DeviceNamesAreRefusedOnWindowsAndWrittenAsFilesElsewhere)
         {"NUL", "", true},      {"COM1", "", true},     {"com0", ".X", true},   {"LPT9", "", true},
         {"CONIN$", "", true},   {"conout$", "", true},  {"CONSOLE", "", false}, {"COM10", "", false},
         {"LPT", ".TXT", false}, {"COM\xB9", "", false},
+        // Windows reads the device up to the first dot, whatever follows.
+        {"CON.A", ".TXT", true}, {"nul.x", ".y", true}, {"COM1.A.B", ".C", true},
     };
     const Bytes data = patternBytes(10, 4);
     for (const Case& c : cases) {
@@ -696,6 +698,9 @@ TEST_F(Voxaunpack, MemberTimesFollowTheRulesOfTheirOwnYear)
             {"2006, April 1: winter then", dosTime(12, 0, 0), dosDate(2006, 4, 1), utcSeconds(2006, 4, 1, 17, 0, 0)},
             {"2007, March 20: summer", dosTime(12, 0, 0), dosDate(2007, 3, 20), utcSeconds(2007, 3, 20, 16, 0, 0)},
             {"2020, March 20: summer", dosTime(12, 0, 0), dosDate(2020, 3, 20), utcSeconds(2020, 3, 20, 16, 0, 0)},
+            // Already the next year in UTC: the local year's rules hold.
+            {"2006, New Year's Eve", dosTime(23, 30, 0), dosDate(2006, 12, 31), utcSeconds(2007, 1, 1, 4, 30, 0)},
+            {"2007, New Year's Day", dosTime(0, 30, 0), dosDate(2007, 1, 1), utcSeconds(2007, 1, 1, 5, 30, 0)},
         });
 }
 

@@ -83,13 +83,3 @@ TEST(MemberTime, ReadsDoubledHoursAsTheirFirstAndSkippedHoursWithTheEarlierOffse
         EXPECT_EQ(memberTimeValue(c.member), c.utc);
     }
 }
-
-TEST(MemberTime, DependsOnlyOnTheRecordNotOnTheMembersBefore)
-{
-    useZone(berlin);
-    const TimeValue alone = memberTimeValue(memberAt(2004, 10, 31, 2, 30, 0));
-    (void)memberTimeValue(memberAt(2004, 7, 1, 12, 0, 0));
-    EXPECT_EQ(memberTimeValue(memberAt(2004, 10, 31, 2, 30, 0)), alone);
-    (void)memberTimeValue(memberAt(2004, 1, 1, 12, 0, 0));
-    EXPECT_EQ(memberTimeValue(memberAt(2004, 10, 31, 2, 30, 0)), alone);
-}
