@@ -331,7 +331,9 @@ TEST_F(WindowsRedirectedStreams, EachStreamGoesWhereItWasSent)
         {{voxaunpack, {"G.IDX"}, "2>err.txt"}, {voxaunpack, {"G.IDX"}, ">out.txt"}}, folder.path(), "ja_JP.UTF-8");
 
     ASSERT_EQ(screens.size(), 2u);
-    EXPECT_EQ(screens[0].text, "DATA TYPE:VOXA  FILES:1\nG.VXA\n");
+    // Standard input and output on a console of the program's own: the run
+    // ends with the prompt; with standard output redirected it does not.
+    EXPECT_EQ(screens[0].text, "DATA TYPE:VOXA  FILES:1\nG.VXA\n" + consoleKeyPrompt + "\n");
     EXPECT_EQ(screens[0].status, 1);
     EXPECT_EQ(text(readFileBytes(folder / "err.txt")), message);
     EXPECT_EQ(screens[1].text, "対応するVXAファイルが見つかりません.\n");
