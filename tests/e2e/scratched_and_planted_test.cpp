@@ -95,21 +95,31 @@ struct Scratch {
 constexpr FailingMount::Reads bothReadModes[] = {FailingMount::Reads::shortThenFailing,
                                                  FailingMount::Reads::failPastGood};
 
-// What both runs of an archive on a scratched source print, and what the
-// unpacking one writes into the output folder S.
+// What the runs of an archive on a scratched source print, what the
+// unpacking one writes into the output folder S, and what a piped one
+// sends to standard output: the same bytes, in table order.
 struct ScratchedRun {
     std::string out;
     std::string err;
     int status;
     Tree made;  // below S
+    std::string piped;
 };
 
-// Runs program on the archive in folder as a test, which must make
-// nothing, and then unpacking it, which must make S alone.
+// Runs program on the archive in folder as a test and piped, which must
+// make nothing, and then unpacking it, which must make S alone.
 void expectScratchedRuns(const std::string& program, const std::string& argument, const std::string& folder,
                          const ScratchedRun& expected)
 {
     const std::vector<std::string> before = folderEntries(folder);
+    {
+        SCOPED_TRACE("piping");
+        const RunResult result = runProgram(program, {"-p", argument}, folder);
+        EXPECT_EQ(result.rawOut, expected.piped);
+        EXPECT_EQ(result.err, expected.err);
+        EXPECT_EQ(result.status, expected.status);
+        EXPECT_EQ(folderEntries(folder), before);
+    }
     {
         SCOPED_TRACE("testing");
         const RunResult result = runProgram(program, {"-t", argument}, folder);
@@ -196,18 +206,21 @@ TEST(ScratchedSource, VoxaunpackBlamesOnlyTheMemberThatMeetsTheBadSpot)
             if (!failing->mounted())
                 GTEST_SKIP() << failing->skipReason();
 
-            ScratchedRun expected{"DATA TYPE:VOXA  FILES:" + std::to_string(c.members.size()) + "\nS.VXA\n", "", 0, {}};
+            ScratchedRun expected{
+                "DATA TYPE:VOXA  FILES:" + std::to_string(c.members.size()) + "\nS.VXA\n", "", 0, {}, ""};
             for (const VoxaMember& m : c.members) {
                 const std::string name = m.name + m.extension;
                 expected.out += listingLine(name, m.size, m.offset);
                 if (scratch.meets(m.offset, m.size)) {
                     expected.made[name] = text(expectedMember(data, m.offset, scratch.kept(m.offset)));
+                    expected.piped += expected.made[name];
                     expected.err = text::readFailed;
                     expected.status = 2;
                     break;
                 }
                 expected.out += "\n";
                 expected.made[name] = text(expectedMember(data, m.offset, m.size));
+                expected.piped += expected.made[name];
             }
             ASSERT_EQ(expected.status, 2) << "every case ends at the spot";
             expectScratchedRuns(voxaunpack, "S.IDX", folder.path(), expected);
@@ -243,7 +256,7 @@ TEST(ScratchedSource, RipacutBlamesOnlyThePieceThatMeetsTheBadSpot)
             if (!failing->mounted())
                 GTEST_SKIP() << failing->skipReason();
 
-            ScratchedRun expected{"", text::readFailed, 2, {}};
+            ScratchedRun expected{"", text::readFailed, 2, {}, ""};
             for (std::size_t i = 0; i < count; ++i) {
                 char name[8];
                 std::snprintf(name, sizeof name, "%03zu", i);
@@ -252,9 +265,11 @@ TEST(ScratchedSource, RipacutBlamesOnlyThePieceThatMeetsTheBadSpot)
                 expected.out += progressLine(i, c.table[i], c.table[i + 1]);
                 if (scratch.meets(start, size)) {
                     expected.made[name] = text(expectedMember(input, start, scratch.kept(start)));
+                    expected.piped += expected.made[name];
                     break;
                 }
                 expected.made[name] = text(expectedMember(input, start, size));
+                expected.piped += expected.made[name];
                 ASSERT_NE(i + 1, count) << "every case ends at the spot";
             }
             expectScratchedRuns(ripacut, "S.DAT", folder.path(), expected);
