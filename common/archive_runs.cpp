@@ -33,8 +33,8 @@ int runEachArchive(const RunSettings& settings, ArchiveRun runArchive)
             printOut("\n");
         printPathLine((archives[i] + ":").c_str());
         const bool inStart = i == 0 || (held && returnToFolder(start));
-        const int result = inStart ? runArchive(settings, archives[i].c_str())
-                                   : fail(message::folderNotMade, status::writeError);
+        const int result =
+            inStart ? runArchive(settings, archives[i].c_str()) : fail(message::folderNotMade, status::writeError);
         if (firstFailure == status::complete)
             firstFailure = result;
     }

@@ -22,13 +22,13 @@ enum class RunMode {
 
 struct RunSettings {
     RunMode mode = RunMode::unpack;
-    const char* folder = nullptr;  // -d DIR: written into instead of the folder cut from the archive
+    const char* folder = nullptr;       // -d DIR: written into instead of the folder cut from the archive
     std::vector<const char*> archives;  // in the order given, at least one
-    MemberChoice choice;     // -i and -x: the members handled
-    bool pipe = false;       // -p: the members' bytes to standard output, no file
-    bool keep = false;       // -k: a name already in the folder is left as it is
-    bool lowerCase = false;  // -L: files named with their ASCII letters in lower case
-    bool quiet = false;      // -q: nothing on standard output
+    MemberChoice choice;                // -i and -x: the members handled
+    bool pipe = false;                  // -p: the members' bytes to standard output, no file
+    bool keep = false;                  // -k: a name already in the folder is left as it is
+    bool lowerCase = false;             // -L: files named with their ASCII letters in lower case
+    bool quiet = false;                 // -q: nothing on standard output
 
     // Whether members become files: an unpacking run that does not pipe.
     bool writesFiles() const { return mode == RunMode::unpack && !pipe; }
