@@ -1,6 +1,7 @@
 // A private tmux server as the terminal of Windows programs under Wine.
 #include "console_screen.hpp"
 
+#include "build_under_test.hpp"
 #include "run_program.hpp"
 
 #include <chrono>
@@ -89,6 +90,15 @@ std::string consoleUnavailable()
     if (runProgram("tmux", {"-V"}, "/").status != 0)
         return "tmux is not installed";
     return "";
+}
+
+void ConsoleTest::SetUp()
+{
+    if (!testingWindowsBuild())
+        GTEST_SKIP() << "runs against the Windows build only (tests/run-windows-tests)";
+    const std::string reason = consoleUnavailable();
+    if (!reason.empty())
+        GTEST_SKIP() << "no terminal to run on: " << reason;
 }
 
 std::vector<ConsoleScreen> runOnConsole(const std::vector<ConsoleRun>& runs, const std::string& folder,

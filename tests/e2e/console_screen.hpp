@@ -2,6 +2,8 @@
 // and what the terminal's screen shows afterwards.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +27,13 @@ struct ConsoleScreen {
 
 // Why programs cannot be run on a terminal here, or empty when they can.
 std::string consoleUnavailable();
+
+// The fixture of tests that run the Windows build on a terminal: they are
+// skipped natively, and where no terminal can be had.
+class ConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+};
 
 // Runs each of runs in turn in folder, on one fresh terminal of a private
 // tmux server, with LANG set to lang (which gives Wine's console its code

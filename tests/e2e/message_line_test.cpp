@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
-
 // An archive whose second member fails: the lines up to that member's,
 // which is left open, and the message.
 struct FailingArchive {
@@ -164,17 +162,7 @@ TEST(MessageLine, IntoAFileOrAPipeTheBytesStayAsTheyWere)
     }
 }
 
-class WindowsConsoleMessageLine : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!testingWindowsBuild())
-            GTEST_SKIP() << "runs against the Windows build only (tests/run-windows-tests)";
-        const std::string reason = consoleUnavailable();
-        if (!reason.empty())
-            GTEST_SKIP() << "no terminal to run on: " << reason;
-    }
-};
+using WindowsConsoleMessageLine = ConsoleTest;
 
 // A real console, in a Western and a Japanese code page: the listing line,
 // then the message on the next screen line. CON.TXT is CON to Windows (the

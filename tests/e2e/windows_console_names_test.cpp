@@ -12,19 +12,7 @@
 
 namespace {
 
-const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
-
-class WindowsConsoleNames : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!testingWindowsBuild())
-            GTEST_SKIP() << "runs against the Windows build only (tests/run-windows-tests)";
-        const std::string reason = consoleUnavailable();
-        if (!reason.empty())
-            GTEST_SKIP() << "no terminal to run on: " << reason;
-    }
-};
+using WindowsConsoleNames = ConsoleTest;
 
 TEST_F(WindowsConsoleNames, UndecodableNamesShowAsTheirFilesAreNamed)
 {

@@ -16,20 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
-const std::string ripacut = programUnderTest("ripacut", RIPACUT_PROGRAM);
-
-class WindowsConsole : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!testingWindowsBuild())
-            GTEST_SKIP() << "runs against the Windows build only (tests/run-windows-tests)";
-        const std::string reason = consoleUnavailable();
-        if (!reason.empty())
-            GTEST_SKIP() << "no terminal to run on: " << reason;
-    }
-};
+using WindowsConsole = ConsoleTest;
 
 // The code pages of a Western console (437) and a Japanese one (932).
 const char* const consoleLanguages[] = {"en_US.UTF-8", "ja_JP.UTF-8"};
