@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -47,9 +46,7 @@ std::string utf8Of(const std::string& shiftJis)
 
 std::string memberLine(const std::string& name, unsigned size, unsigned offset)
 {
-    char line[80];
-    std::snprintf(line, sizeof line, "%-12s %8x 1980/00/00 00:00:00 %08x\n", name.c_str(), size, offset);
-    return line;
+    return listingLine(name, size, offset) + "\n";
 }
 
 // GAME.IDX with GAME.VXA: three members, not in the order of the data.

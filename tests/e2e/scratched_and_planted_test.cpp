@@ -22,15 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The listing line of a member stored with time and date 0, without its
-// line end.
-std::string listingLine(const std::string& name, unsigned size, unsigned offset)
-{
-    char line[80];
-    std::snprintf(line, sizeof line, "%-12s %8x 1980/00/00 00:00:00 %08x", name.c_str(), size, offset);
-    return line;
-}
-
 std::string progressLine(std::size_t index, std::uint16_t start, std::uint16_t end)
 {
     char line[80];

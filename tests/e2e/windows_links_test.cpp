@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,13 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string listingLine(const std::string& name, unsigned size, unsigned offset)
-{
-    char line[80];
-    std::snprintf(line, sizeof line, "%-12s %8x 1980/00/00 00:00:00 %08x", name.c_str(), size, offset);
-    return line;
-}
 
 // The archive G.IDX with G.VXA: members M and N of 8 bytes each.
 const Bytes gameData = patternBytes(16, 4);
