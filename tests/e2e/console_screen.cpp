@@ -127,3 +127,19 @@ std::vector<ConsoleScreen> runOnConsole(const std::vector<ConsoleRun>& runs, con
         throw std::runtime_error("the runs did not finish on the terminal");
     return screens;
 }
+
+void expectScreensInEveryLanguage(const std::vector<ConsoleRun>& runs, const std::string& folder,
+                                  const std::vector<ConsoleScreen>& expected)
+{
+    for (const char* lang : consoleLanguages) {
+        SCOPED_TRACE(lang);
+
+        const std::vector<ConsoleScreen> screens = runOnConsole(runs, folder, lang);
+
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(screens[i].text, expected[i].text + consoleKeyPrompt + "\n");
+            EXPECT_EQ(screens[i].status, expected[i].status);
+        }
+    }
+}

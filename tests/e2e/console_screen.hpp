@@ -42,3 +42,14 @@ protected:
 // answered with a key, as a user reading the screen would.
 std::vector<ConsoleScreen> runOnConsole(const std::vector<ConsoleRun>& runs, const std::string& folder,
                                         const std::string& lang);
+
+// The languages of a Western console (code page 437) and a Japanese one
+// (932).
+inline constexpr const char* consoleLanguages[] = {"en_US.UTF-8", "ja_JP.UTF-8"};
+
+// Runs runs on a console in each of consoleLanguages, and expects each run
+// to leave the text of its expected screen followed by consoleKeyPrompt
+// (started from the terminal, each is alone in its console), and its
+// status.
+void expectScreensInEveryLanguage(const std::vector<ConsoleRun>& runs, const std::string& folder,
+                                  const std::vector<ConsoleScreen>& expected);

@@ -202,18 +202,8 @@ TEST_F(WindowsConsoleMessageLine, TheMessageShowsOnTheNextScreenLine)
         {readError.lines + "\n" + readFailed, 2},
         {"DEV.IDX:\n" + conLines + unsafeName + "\nMEM.IDX:\n" + readError.lines + "\n" + readFailed, 2},
     };
-    for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
-        SCOPED_TRACE(lang);
-
-        const std::vector<ConsoleScreen> screens = runOnConsole(runs, folder.path(), lang);
-
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            SCOPED_TRACE(i);
-            // A console of the program's own asks for a key at the end.
-            EXPECT_EQ(screens[i].text, expected[i].text + consoleKeyPrompt + "\n");
-            EXPECT_EQ(screens[i].status, expected[i].status);
-        }
-    }
+    // A console of the program's own asks for a key at the end.
+    expectScreensInEveryLanguage(runs, folder.path(), expected);
 }
 
 }  // namespace

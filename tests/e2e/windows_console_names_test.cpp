@@ -38,7 +38,7 @@ TEST_F(WindowsConsoleNames, UndecodableNamesShowAsTheirFilesAreNamed)
         writeFileBytes(folder / (c.archive + ".VXA"), patternBytes(3, 51));
         runs.push_back({voxaunpack, {c.archive + ".IDX"}, ""});
     }
-    for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+    for (const char* lang : consoleLanguages) {
         SCOPED_TRACE(lang);
 
         const std::vector<ConsoleScreen> screens = runOnConsole(runs, folder.path(), lang);

@@ -18,9 +18,6 @@ namespace fs = std::filesystem;
 
 using WindowsConsole = ConsoleTest;
 
-// The code pages of a Western console (437) and a Japanese one (932).
-const char* const consoleLanguages[] = {"en_US.UTF-8", "ja_JP.UTF-8"};
-
 RunOptions inLanguage(const std::string& lang)
 {
     RunOptions options;
@@ -67,18 +64,7 @@ TEST_F(WindowsConsole, ShowsTheJapaneseTextsInEveryCodePage)
         {"ファイルが開けません.\n", 1},
         {"Usage: " + invocationName(ripacut) + " [RIPA.DAT type file]\n", 1},
     };
-    for (const char* lang : consoleLanguages) {
-        SCOPED_TRACE(lang);
-
-        const std::vector<ConsoleScreen> screens = runOnConsole(runs, folder.path(), lang);
-
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            SCOPED_TRACE(i);
-            // Started from the terminal, each is alone in its console.
-            EXPECT_EQ(screens[i].text, expected[i].text + consoleKeyPrompt + "\n");
-            EXPECT_EQ(screens[i].status, expected[i].status);
-        }
-    }
+    expectScreensInEveryLanguage(runs, folder.path(), expected);
 }
 
 // An archive and a cut file in a folder whose name the system's code page
