@@ -1,6 +1,7 @@
 // A private tmux server as the terminal of Windows programs under Wine.
 #include "console_screen.hpp"
 
+#include "build_under_test.hpp"
 #include "run_program.hpp"
 
 #include <chrono>
@@ -91,6 +92,15 @@ std::string consoleUnavailable()
     return "";
 }
 
+void ConsoleTest::SetUp()
+{
+    if (!testingWindowsBuild())
+        GTEST_SKIP() << "runs against the Windows build only (tests/run-windows-tests)";
+    const std::string reason = consoleUnavailable();
+    if (!reason.empty())
+        GTEST_SKIP() << "no terminal to run on: " << reason;
+}
+
 std::vector<ConsoleScreen> runOnConsole(const std::vector<ConsoleRun>& runs, const std::string& folder,
                                         const std::string& lang)
 {
@@ -116,4 +126,20 @@ std::vector<ConsoleScreen> runOnConsole(const std::vector<ConsoleRun>& runs, con
     if (screens.size() != runs.size())
         throw std::runtime_error("the runs did not finish on the terminal");
     return screens;
+}
+
+void expectScreensInEveryLanguage(const std::vector<ConsoleRun>& runs, const std::string& folder,
+                                  const std::vector<ConsoleScreen>& expected)
+{
+    for (const char* lang : consoleLanguages) {
+        SCOPED_TRACE(lang);
+
+        const std::vector<ConsoleScreen> screens = runOnConsole(runs, folder, lang);
+
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(screens[i].text, expected[i].text + consoleKeyPrompt + "\n");
+            EXPECT_EQ(screens[i].status, expected[i].status);
+        }
+    }
 }

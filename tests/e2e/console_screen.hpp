@@ -2,6 +2,8 @@
 // and what the terminal's screen shows afterwards.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +28,13 @@ struct ConsoleScreen {
 // Why programs cannot be run on a terminal here, or empty when they can.
 std::string consoleUnavailable();
 
+// The fixture of tests that run the Windows build on a terminal: they are
+// skipped natively, and where no terminal can be had.
+class ConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+};
+
 // Runs each of runs in turn in folder, on one fresh terminal of a private
 // tmux server, with LANG set to lang (which gives Wine's console its code
 // page: 437 for en_US.UTF-8, 932 for ja_JP.UTF-8) and TZ=UTC0, and returns
@@ -33,3 +42,14 @@ std::string consoleUnavailable();
 // answered with a key, as a user reading the screen would.
 std::vector<ConsoleScreen> runOnConsole(const std::vector<ConsoleRun>& runs, const std::string& folder,
                                         const std::string& lang);
+
+// The languages of a Western console (code page 437) and a Japanese one
+// (932).
+inline constexpr const char* consoleLanguages[] = {"en_US.UTF-8", "ja_JP.UTF-8"};
+
+// Runs runs on a console in each of consoleLanguages, and expects each run
+// to leave the text of its expected screen followed by consoleKeyPrompt
+// (started from the terminal, each is alone in its console), and its
+// status.
+void expectScreensInEveryLanguage(const std::vector<ConsoleRun>& runs, const std::string& folder,
+                                  const std::vector<ConsoleScreen>& expected);

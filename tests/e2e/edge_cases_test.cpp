@@ -4,6 +4,7 @@
 #include "console_screen.hpp"
 #include "expected_text.hpp"
 #include "file_systems.hpp"
+#include "file_tree.hpp"
 #include "run_program.hpp"
 
 #include <gtest/gtest.h>
@@ -23,14 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
-const std::string ripacut = programUnderTest("ripacut", RIPACUT_PROGRAM);
-
-std::string text(const Bytes& bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
 
 Bytes bytesOf(const std::string& text)
 {
@@ -198,7 +191,7 @@ TEST(PrintedTexts, AHeaderLineAsLongAsThePrintBufferComesOutWhole)
         const RunResult result = runProgram(voxaunpack, {"T.IDX"}, folder.path());
 
         const std::string line =
-            "DATA TYPE:" + text(Bytes(index.begin(), index.begin() + typeLength)) + "  FILES:" + count + "\n";
+            "DATA TYPE:" + textOf(Bytes(index.begin(), index.begin() + typeLength)) + "  FILES:" + count + "\n";
         ASSERT_EQ(line.size(), lineLength);
         EXPECT_EQ(result.out, line + "T.VXA\n");
         EXPECT_EQ(result.err, "");
@@ -335,10 +328,10 @@ TEST_F(WindowsRedirectedStreams, EachStreamGoesWhereItWasSent)
     // ends with the prompt; with standard output redirected it does not.
     EXPECT_EQ(screens[0].text, "DATA TYPE:VOXA  FILES:1\nG.VXA\n" + consoleKeyPrompt + "\n");
     EXPECT_EQ(screens[0].status, 1);
-    EXPECT_EQ(text(readFileBytes(folder / "err.txt")), message);
+    EXPECT_EQ(textOf(readFileBytes(folder / "err.txt")), message);
     EXPECT_EQ(screens[1].text, "対応するVXAファイルが見つかりません.\n");
     EXPECT_EQ(screens[1].status, 1);
-    EXPECT_EQ(text(readFileBytes(folder / "out.txt")), lines);
+    EXPECT_EQ(textOf(readFileBytes(folder / "out.txt")), lines);
 }
 
 // A path redirected into a file or pipe is in the system's code page, the

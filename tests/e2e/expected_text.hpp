@@ -2,6 +2,7 @@
 // conversion of "\n" to the line end of the build under test.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace text {
@@ -40,3 +41,12 @@ inline const std::string dataEnded =
     "\x83\x66\x81\x5b\x83\x5e\x82\xaa\x93\x72\x92\x86\x82\xc5\x8f\x49\x82\xed\x82\xc1\x82\xc4\x82\xa2"
     "\x82\xdc\x82\xb7\x2e\n";
 }  // namespace text
+
+// The listing line of a member stored with time and date 0, without its
+// line end.
+inline std::string listingLine(const std::string& name, unsigned size, unsigned offset)
+{
+    char line[80];
+    std::snprintf(line, sizeof line, "%-12s %8x 1980/00/00 00:00:00 %08x", name.c_str(), size, offset);
+    return line;
+}

@@ -1,36 +1,9 @@
 // Runner for tables of failing runs.
 #include "failure_cases.hpp"
 
-#include "../fixture/fixture.hpp"
+#include "file_tree.hpp"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <map>
-
-namespace {
-
-// Everything below folder by its relative path: the bytes of plain files,
-// the target of links, and a mark for folders and anything else.
-std::map<std::string, std::string> treeBelow(const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    std::map<std::string, std::string> tree;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
-        if (entry.is_symlink()) {
-            tree[name] = "link to " + fs::read_symlink(entry.path()).string();
-        } else if (entry.is_regular_file()) {
-            const Bytes bytes = readFileBytes(entry.path().string());
-            tree[name] = std::string(bytes.begin(), bytes.end());
-        } else {
-            tree[name] = entry.is_directory() ? "folder" : "special file";
-        }
-    }
-    return tree;
-}
-
-}  // namespace
 
 void expectFailures(const std::string& program, const std::vector<FailureCase>& cases)
 {
@@ -39,7 +12,7 @@ void expectFailures(const std::string& program, const std::vector<FailureCase>& 
         TempFolder folder;
         if (c.prepare)
             c.prepare(folder);
-        const std::map<std::string, std::string> before = treeBelow(folder.path());
+        const Tree before = treeBelow(folder.path());
 
         const RunResult result = runProgram(program, c.arguments, folder / c.runIn);
 

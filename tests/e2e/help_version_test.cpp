@@ -10,9 +10,6 @@
 
 namespace {
 
-const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
-const std::string ripacut = programUnderTest("ripacut", RIPACUT_PROGRAM);
-
 const std::string voxaunpackHelp =
     "Usage: voxaunpack [OPTION]... INDEX...\n"
     "       voxaunpack --help | -h | --version\n"

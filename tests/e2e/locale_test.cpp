@@ -19,9 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
-const std::string ripacut = programUnderTest("ripacut", RIPACUT_PROGRAM);
-
 constexpr std::uint16_t storedTime = dosTime(13, 18, 22);
 constexpr std::uint16_t storedDate = dosDate(2004, 11, 28);
 constexpr long long storedUtc = 1101647902;  // 2004-11-28 13:18:22 UTC

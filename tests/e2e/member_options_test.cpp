@@ -3,14 +3,13 @@
 #include "../fixture/fixture.hpp"
 #include "build_under_test.hpp"
 #include "expected_text.hpp"
+#include "file_tree.hpp"
 #include "run_program.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <map>
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -21,40 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
-const std::string ripacut = programUnderTest("ripacut", RIPACUT_PROGRAM);
-
 // 該当するファイルがありません. (no file matches)
 const std::string noMemberChosen = "\x8a\x59\x93\x96\x82\xb7\x82\xe9\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xa0"
                                    "\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x2e\n";
-
-// Every file and folder below root, folders ending in '/', files with
-// their bytes, anything else marked: a run may add only what a case expects.
-using Tree = std::map<std::string, std::string>;
-
-Tree treeBelow(const std::string& root)
-{
-    Tree tree;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(entry.path(), root).string();
-        if (entry.is_symlink()) {
-            tree[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
-        } else if (entry.is_directory()) {
-            tree[name + "/"] = "";
-        } else if (entry.is_regular_file()) {
-            const Bytes bytes = readFileBytes(entry.path().string());
-            tree[name] = std::string(bytes.begin(), bytes.end());
-        } else {
-            tree[name] = "<not a plain file>";
-        }
-    }
-    return tree;
-}
-
-std::string text(const Bytes& bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
 
 // A Shift_JIS text as a UTF-8 locale shows it.
 std::string utf8Of(const std::string& shiftJis)
@@ -78,9 +46,7 @@ std::string utf8Of(const std::string& shiftJis)
 
 std::string memberLine(const std::string& name, unsigned size, unsigned offset)
 {
-    char line[80];
-    std::snprintf(line, sizeof line, "%-12s %8x 1980/00/00 00:00:00 %08x\n", name.c_str(), size, offset);
-    return line;
+    return listingLine(name, size, offset) + "\n";
 }
 
 // GAME.IDX with GAME.VXA: three members, not in the order of the data.
@@ -91,9 +57,9 @@ const std::string gameHeader = "DATA TYPE:VOXA1.00  FILES:3\nGAME.VXA\n";
 const std::string readmeLine = memberLine("README.TXT", 30, 20);
 const std::string titleLine = memberLine("TITLE.BMP", 20, 0);
 const std::string notesLine = memberLine("NOTES.TXT", 14, 50);
-const std::string readmeBytes = text(expectedMember(gameData, 20, 30));
-const std::string titleBytes = text(expectedMember(gameData, 0, 20));
-const std::string notesBytes = text(expectedMember(gameData, 50, 14));
+const std::string readmeBytes = textOf(expectedMember(gameData, 20, 30));
+const std::string titleBytes = textOf(expectedMember(gameData, 0, 20));
+const std::string notesBytes = textOf(expectedMember(gameData, 50, 14));
 
 void layOutGame(const std::string& folder)
 {
@@ -118,9 +84,9 @@ const Bytes cutBytes = ripaFileBytes({"RIPA DAT", 3, {0x0001, 0x0002, 0x0004, 0x
 const std::string cutLine0 = "cutting ... 000          [0001-0002]\n";
 const std::string cutLine1 = "cutting ... 001          [0002-0004]\n";
 const std::string cutLine2 = "cutting ... 002          [0004-0005]\n";
-const std::string piece0 = text(expectedMember(cutBytes, 32, 32));
-const std::string piece1 = text(expectedMember(cutBytes, 64, 64));
-const std::string piece2 = text(expectedMember(cutBytes, 128, 32));
+const std::string piece0 = textOf(expectedMember(cutBytes, 32, 32));
+const std::string piece1 = textOf(expectedMember(cutBytes, 64, 64));
+const std::string piece2 = textOf(expectedMember(cutBytes, 128, 32));
 
 void layOutCut(const std::string& folder)
 {
@@ -153,9 +119,7 @@ void expectRuns(const std::vector<OptionCase>& cases, bool rawOutput = false)
         SCOPED_TRACE(c.title);
         TempFolder folder;
         c.layOut(folder.path());
-        Tree expected = treeBelow(folder.path());
-        for (const auto& [name, bytes] : c.made)
-            expected[name] = bytes;
+        const Tree expected = withFiles(treeBelow(folder.path()), c.made);
 
         const RunResult result = runProgram(c.program, c.arguments, folder.path());
 
@@ -188,7 +152,7 @@ TEST(MemberChoiceOption, IncludeAndExcludePatternsPickTheMembers)
             voxaIndexBytes({"VOXA", {{"..", "", 0, 0, 0, 4}, {"OK", "", 0, 0, 0, 4}, {"LATE", "", 0, 0, 100, 4}}}));
         writeFileBytes(f + "/BAD.VXA", patternBytes(8, 1));
     };
-    const Tree okOnly = {{"BAD/", ""}, {"BAD/OK", text(expectedMember(patternBytes(8, 1), 0, 4))}};
+    const Tree okOnly = {{"BAD/", ""}, {"BAD/OK", textOf(expectedMember(patternBytes(8, 1), 0, 4))}};
     // On Windows an argument with a wildcard may name the files it matches:
     // a pattern's word is never such an argument.
     const auto withTextFile = [](const std::string& f) {
@@ -350,7 +314,7 @@ TEST(PipeOption, SendsTheChosenMembersBytesAloneToStandardOutput)
         writeFileBytes(f + "/S.VXA", patternBytes(6, 11));
     };
     const std::string shortBytes =
-        text(expectedMember(patternBytes(6, 11), 4, 8)) + text(expectedMember(patternBytes(6, 11), 0, 2));
+        textOf(expectedMember(patternBytes(6, 11), 4, 8)) + textOf(expectedMember(patternBytes(6, 11), 0, 2));
     const auto withRefused = [](const std::string& f) {
         writeFileBytes(
             f + "/R.IDX",
@@ -380,11 +344,11 @@ TEST(PipeOption, SendsTheChosenMembersBytesAloneToStandardOutput)
             {"-k has no effect", voxaunpack, {"-p", "-k", "-i", "README.TXT", "GAME.IDX"}, withFolderThere,
              readmeBytes, "", 0, {}},
             {"several archives, no name lines", voxaunpack, {"-p", "GAME.IDX", "OTHER.IDX", "-x", "B*"}, layOutAll,
-             readmeBytes + titleBytes + notesBytes + text(expectedMember(otherData, 0, 6)), "", 0, {}},
-            {"line ends unchanged", voxaunpack, {"-p", "T.IDX"}, withLines, text(lines) + "\n", "", 0, {}},
+             readmeBytes + titleBytes + notesBytes + textOf(expectedMember(otherData, 0, 6)), "", 0, {}},
+            {"line ends unchanged", voxaunpack, {"-p", "T.IDX"}, withLines, textOf(lines) + "\n", "", 0, {}},
             {"short data: 0xFF, after all the bytes", voxaunpack, {"-p", "S.IDX"}, withShort, shortBytes,
              text::dataEnded, 3, {}},
-            {"a refused name", voxaunpack, {"-p", "R.IDX"}, withRefused, text(patternBytes(3, 12)), text::unsafeName,
+            {"a refused name", voxaunpack, {"-p", "R.IDX"}, withRefused, textOf(patternBytes(3, 12)), text::unsafeName,
              2, {}},
             {"a read error", voxaunpack, {"-p", "MEM.IDX"}, withReadError, "", text::readFailed, 2, {}},
             {"no data file", voxaunpack, {"-p", "GAME.IDX"},
@@ -404,7 +368,7 @@ TEST(PipeOption, OneMemberIntoAFileAndAPipeByteForByte)
     const Bytes data = patternBytes(140000, 14);
     const std::vector<VoxaMember> members = {
         {"SMALL", "", 0, 0, 7, 100}, {"BIG", ".BIN", 0, 0, 9, 65535}, {"LAST", "", 0, 0, 70000, 65535}};
-    const std::string expected = text(expectedMember(data, 9, 65535)) + text(expectedMember(data, 70000, 65535));
+    const std::string expected = textOf(expectedMember(data, 9, 65535)) + textOf(expectedMember(data, 70000, 65535));
     for (const bool intoFile : {true, false}) {
         SCOPED_TRACE(intoFile ? "into a file" : "into a pipe");
         TempFolder folder;
@@ -558,10 +522,10 @@ TEST(KeepOption, WhateverHasTheNameIsLeftAndNeverFollowed)
          "", 0, {{"GAME/README.TXT", readmeBytes}, {"GAME/NOTES.TXT", notesBytes}}},
         {"a file written earlier in the run", voxaunpack, {"--keep", "TWIN.IDX"}, withTwins,
          "DATA TYPE:VOXA  FILES:2\nTWIN.VXA\n" + twinLines, "", 0,
-         {{"TWIN/", ""}, {"TWIN/SAME.TXT", text(expectedMember(patternBytes(8, 19), 0, 4))}}},
+         {{"TWIN/", ""}, {"TWIN/SAME.TXT", textOf(expectedMember(patternBytes(8, 19), 0, 4))}}},
         {"without -k the later one replaces it", voxaunpack, {"TWIN.IDX"}, withTwins,
          "DATA TYPE:VOXA  FILES:2\nTWIN.VXA\n" + twinLines, "", 0,
-         {{"TWIN/", ""}, {"TWIN/SAME.TXT", text(expectedMember(patternBytes(8, 19), 4, 4))}}},
+         {{"TWIN/", ""}, {"TWIN/SAME.TXT", textOf(expectedMember(patternBytes(8, 19), 4, 4))}}},
         {"names are still refused", voxaunpack, {"-k", "BAD.IDX"}, withRefused,
          "DATA TYPE:VOXA  FILES:1\nBAD.VXA\n" + memberLine("..", 4, 0).substr(0, 50), text::unsafeName, 2, {}},
         {"ripacut, a folder", ripacut, {"-k", "CUT.DAT"}, withPieceFolder, cutLine0 + cutLine1 + cutLine2 + "Completed.\n",
@@ -711,9 +675,9 @@ TEST(QuietOption, NothingOnStandardOutputMessagesAsBefore)
         writeFileBytes(f + "/GAME.VXA", patternBytes(40, 7));
     };
     const Tree shortFiles = {{"GAME/", ""},
-                             {"GAME/README.TXT", text(expectedMember(patternBytes(40, 7), 20, 30))},
-                             {"GAME/TITLE.BMP", text(expectedMember(patternBytes(40, 7), 0, 20))},
-                             {"GAME/NOTES.TXT", text(expectedMember(patternBytes(40, 7), 50, 14))}};
+                             {"GAME/README.TXT", textOf(expectedMember(patternBytes(40, 7), 20, 30))},
+                             {"GAME/TITLE.BMP", textOf(expectedMember(patternBytes(40, 7), 0, 20))},
+                             {"GAME/NOTES.TXT", textOf(expectedMember(patternBytes(40, 7), 50, 14))}};
     const auto withRefused = [](const std::string& f) {
         writeFileBytes(f + "/BAD.IDX", voxaIndexBytes({"VOXA", {{"OK", "", 0, 0, 0, 4}, {"A/B", "", 0, 0, 0, 4}}}));
         writeFileBytes(f + "/BAD.VXA", patternBytes(4, 1));
@@ -724,15 +688,15 @@ TEST(QuietOption, NothingOnStandardOutputMessagesAsBefore)
     const Tree cutFiles = {{"CUT/", ""}, {"CUT/000", piece0}, {"CUT/001", piece1}, {"CUT/002", piece2}};
     Tree both = gameFiles(true, true, true);
     both["OTHER/"] = "";
-    both["OTHER/A.TXT"] = text(expectedMember(otherData, 0, 6));
-    both["OTHER/B.TXT"] = text(expectedMember(otherData, 6, 10));
+    both["OTHER/A.TXT"] = textOf(expectedMember(otherData, 0, 6));
+    both["OTHER/B.TXT"] = textOf(expectedMember(otherData, 6, 10));
     expectRuns({
         {"unpacking", voxaunpack, {"-q", "GAME.IDX"}, layOutGame, "", "", 0, gameFiles(true, true, true)},
         {"testing", voxaunpack, {"--quiet", "-t", "GAME.IDX"}, layOutGame, "", "", 0, {}},
         {"short data", voxaunpack, {"GAME.IDX", "-q"}, withShort, "", text::dataEnded, 3, shortFiles},
         {"short data, testing", voxaunpack, {"-t", "-q", "GAME.IDX"}, withShort, "", text::dataEnded, 3, {}},
         {"a refused name", voxaunpack, {"-q", "BAD.IDX"}, withRefused, "", text::unsafeName, 2,
-         {{"BAD/", ""}, {"BAD/OK", text(patternBytes(4, 1))}}},
+         {{"BAD/", ""}, {"BAD/OK", textOf(patternBytes(4, 1))}}},
         {"no data file", voxaunpack, {"-q", "GAME.IDX"},
          [](const std::string& f) { writeFileBytes(f + "/GAME.IDX", voxaIndexBytes(gameIndex)); }, "",
          text::dataNotFound, 1, {}},

@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
-
 // An archive whose second member fails: the lines up to that member's,
 // which is left open, and the message.
 struct FailingArchive {
@@ -164,17 +162,7 @@ TEST(MessageLine, IntoAFileOrAPipeTheBytesStayAsTheyWere)
     }
 }
 
-class WindowsConsoleMessageLine : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!testingWindowsBuild())
-            GTEST_SKIP() << "runs against the Windows build only (tests/run-windows-tests)";
-        const std::string reason = consoleUnavailable();
-        if (!reason.empty())
-            GTEST_SKIP() << "no terminal to run on: " << reason;
-    }
-};
+using WindowsConsoleMessageLine = ConsoleTest;
 
 // A real console, in a Western and a Japanese code page: the listing line,
 // then the message on the next screen line. CON.TXT is CON to Windows (the
@@ -214,18 +202,8 @@ TEST_F(WindowsConsoleMessageLine, TheMessageShowsOnTheNextScreenLine)
         {readError.lines + "\n" + readFailed, 2},
         {"DEV.IDX:\n" + conLines + unsafeName + "\nMEM.IDX:\n" + readError.lines + "\n" + readFailed, 2},
     };
-    for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
-        SCOPED_TRACE(lang);
-
-        const std::vector<ConsoleScreen> screens = runOnConsole(runs, folder.path(), lang);
-
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            SCOPED_TRACE(i);
-            // A console of the program's own asks for a key at the end.
-            EXPECT_EQ(screens[i].text, expected[i].text + consoleKeyPrompt + "\n");
-            EXPECT_EQ(screens[i].status, expected[i].status);
-        }
-    }
+    // A console of the program's own asks for a key at the end.
+    expectScreensInEveryLanguage(runs, folder.path(), expected);
 }
 
 }  // namespace

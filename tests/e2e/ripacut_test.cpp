@@ -22,7 +22,7 @@
 
 namespace {
 
-const std::string program = programUnderTest("ripacut", RIPACUT_PROGRAM);
+const std::string& program = ripacut;
 
 std::string pieceName(int index)
 {

@@ -5,48 +5,19 @@
 #include "build_under_test.hpp"
 #include "expected_text.hpp"
 #include "file_systems.hpp"
+#include "file_tree.hpp"
 #include "run_program.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-#include <map>
 
 #include <sys/stat.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
-const std::string ripacut = programUnderTest("ripacut", RIPACUT_PROGRAM);
-
-// Every file and folder below root, folders ending in '/', files with
-// their bytes: a run may add only what a case expects.
-using Tree = std::map<std::string, std::string>;
-
-Tree treeBelow(const std::string& root)
-{
-    Tree tree;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(entry.path(), root).string();
-        if (entry.is_directory() && !entry.is_symlink()) {
-            tree[name + "/"] = "";
-        } else if (entry.is_regular_file() && !entry.is_symlink()) {
-            const Bytes bytes = readFileBytes(entry.path().string());
-            tree[name] = std::string(bytes.begin(), bytes.end());
-        } else {
-            tree[name] = "<not a plain file>";
-        }
-    }
-    return tree;
-}
-
-std::string text(const Bytes& bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
 
 // The archive GAME.IDX with GAME.VXA: a member with a time, an empty one.
 const Bytes gameData = patternBytes(200, 1);
@@ -67,7 +38,7 @@ void layOutGame(const std::string& folder)
 // The members of GAME as written into folder (relative, ending in '/').
 Tree gameMembers(const std::string& folder)
 {
-    Tree members = {{folder + "TITLE.BMP", text(expectedMember(gameData, 0x10, 100))}, {folder + "EMPTY", ""}};
+    Tree members = {{folder + "TITLE.BMP", textOf(expectedMember(gameData, 0x10, 100))}, {folder + "EMPTY", ""}};
     if (!folder.empty())
         members[folder] = "";
     return members;
@@ -85,8 +56,8 @@ void layOutCut(const std::string& folder)
 
 Tree cutPieces(const std::string& folder)
 {
-    return {{folder, ""}, {folder + "000", text(expectedMember(cutBytes, 32, 32))},
-            {folder + "001", text(expectedMember(cutBytes, 64, 64))}};
+    return {{folder, ""}, {folder + "000", textOf(expectedMember(cutBytes, 32, 32))},
+            {folder + "001", textOf(expectedMember(cutBytes, 64, 64))}};
 }
 
 void layOutBoth(const std::string& folder)
@@ -118,9 +89,7 @@ void expectRuns(const std::vector<OptionCase>& cases, const RunOptions& options 
         SCOPED_TRACE(c.title);
         TempFolder folder;
         c.layOut(folder.path());
-        Tree expected = treeBelow(folder.path());
-        for (const auto& [name, bytes] : c.made)
-            expected[name] = bytes;
+        const Tree expected = withFiles(treeBelow(folder.path()), c.made);
 
         const RunResult result = runProgram(c.program, c.arguments, folder.path(), options);
 
@@ -393,7 +362,7 @@ TEST(DirectoryOption, MembersGoIntoTheFolderNamed)
     };
     const auto ownInputAsPiece = [](const std::string& f) { writeFileBytes(f + "/000", cutBytes); };
     Tree shortMembers = {{"OUT/", ""},
-                         {"OUT/TITLE.BMP", text(expectedMember(patternBytes(50, 1), 0x10, 100))},
+                         {"OUT/TITLE.BMP", textOf(expectedMember(patternBytes(50, 1), 0x10, 100))},
                          {"OUT/EMPTY", ""}};
     const std::string tooLong(264, 'x');
     const std::string fits = "x/" + std::string(261, 'y');
@@ -459,9 +428,7 @@ TEST(DirectoryOption, RelativeFoldersStartFromTheStartingFolder)
         fs::create_directory(folder / "work");
         layOutGame(folder / "cd");
         const std::string prefix = std::string(chosen) == ".." ? "" : "OUT/";
-        Tree expected = treeBelow(folder.path());
-        for (const auto& [name, bytes] : gameMembers(prefix))
-            expected[name] = bytes;
+        const Tree expected = withFiles(treeBelow(folder.path()), gameMembers(prefix));
 
         const RunResult result = runProgram(voxaunpack, {"-d", chosen, "../cd/GAME.IDX"}, folder / "work");
 
@@ -502,9 +469,7 @@ TEST(DirectoryOption, AnArchiveOnReadOnlyMedia)
         ReadOnlyFolder readOnly(folder / "cd");
         if (!readOnly.readOnly())
             GTEST_SKIP() << "the folder cannot be made read-only: as root a read-only bind mount needs mount rights";
-        Tree expected = treeBelow(folder.path());
-        for (const auto& [name, bytes] : c.made)
-            expected[name] = bytes;
+        const Tree expected = withFiles(treeBelow(folder.path()), c.made);
 
         const RunResult result = runProgram(c.program, c.arguments, folder.path());
 
@@ -565,7 +530,7 @@ TEST(LowerCaseDataFile, IsTheDataFileWhenNothingHasTheUpperCaseName)
         };
     };
     const auto member = [&](const std::string& folder, const Bytes& data) {
-        return Tree{{folder, ""}, {folder + "M", text(expectedMember(data, 0x10, 100))}};
+        return Tree{{folder, ""}, {folder + "M", textOf(expectedMember(data, 0x10, 100))}};
     };
     const std::string header = "DATA TYPE:VOXA  FILES:1\n";
     // Windows finds a name in any case, and prints the name it looked for.
@@ -636,9 +601,9 @@ Tree merged(std::initializer_list<Tree> trees)
 TEST(SeveralArchives, EachIsARunOfItsOwnUnderItsName)
 {
     const Tree shortMembers = {{"SHORT/", ""},
-                               {"SHORT/TITLE.BMP", text(expectedMember(shortData, 0x10, 100))},
+                               {"SHORT/TITLE.BMP", textOf(expectedMember(shortData, 0x10, 100))},
                                {"SHORT/EMPTY", ""}};
-    const Tree badMembers = {{"BAD/", ""}, {"BAD/OK", text(patternBytes(4, 1))}};
+    const Tree badMembers = {{"BAD/", ""}, {"BAD/OK", textOf(patternBytes(4, 1))}};
     const std::string shortPart = "SHORT.IDX:\nDATA TYPE:VOXA1.00  FILES:2\nSHORT.VXA\n" + gameLines;
     expectRuns({
         {"two archives", voxaunpack, {"GAME.IDX", "sub/GAME.IDX"}, layOutSeveral,
@@ -689,9 +654,9 @@ TEST(SeveralArchives, ACombinedLogKeepsEachMessageInItsPlace)
                      + "\nSHORT.IDX:\nDATA TYPE:VOXA1.00  FILES:2\nSHORT.VXA\n" + gameLines + text::dataEnded
                      + "\nGAME.IDX:\n" + gameHeader + gameLines,
                  "", 2,
-                 merged({{{"BAD/", ""}, {"BAD/OK", text(patternBytes(4, 1))}},
+                 merged({{{"BAD/", ""}, {"BAD/OK", textOf(patternBytes(4, 1))}},
                          {{"SHORT/", ""},
-                          {"SHORT/TITLE.BMP", text(expectedMember(shortData, 0x10, 100))},
+                          {"SHORT/TITLE.BMP", textOf(expectedMember(shortData, 0x10, 100))},
                           {"SHORT/EMPTY", ""}},
                          gameMembers("GAME/")})},
                 {"ripacut", ripacut, {"NONE.DAT", "CUT.DAT"}, layOutSeveral,

@@ -5,6 +5,7 @@
 #include "build_under_test.hpp"
 #include "expected_text.hpp"
 #include "file_systems.hpp"
+#include "file_tree.hpp"
 #include "run_program.hpp"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -21,42 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
-const std::string ripacut = programUnderTest("ripacut", RIPACUT_PROGRAM);
-
-std::string text(const Bytes& bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// Everything below root, never through a link: files with their bytes,
-// folders ending in '/', links with their target.
-using Tree = std::map<std::string, std::string>;
-
-Tree treeBelow(const std::string& root)
-{
-    Tree tree;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = entry.path().lexically_relative(root).string();
-        if (entry.is_symlink())
-            tree[name] = "link to " + fs::read_symlink(entry.path()).string();
-        else if (entry.is_directory())
-            tree[name + "/"] = "";
-        else
-            tree[name] = text(readFileBytes(entry.path().string()));
-    }
-    return tree;
-}
-
-// The listing line of a member stored with time and date 0, without its
-// line end.
-std::string listingLine(const std::string& name, unsigned size, unsigned offset)
-{
-    char line[80];
-    std::snprintf(line, sizeof line, "%-12s %8x 1980/00/00 00:00:00 %08x", name.c_str(), size, offset);
-    return line;
-}
 
 std::string progressLine(std::size_t index, std::uint16_t start, std::uint16_t end)
 {
@@ -212,14 +176,14 @@ TEST(ScratchedSource, VoxaunpackBlamesOnlyTheMemberThatMeetsTheBadSpot)
                 const std::string name = m.name + m.extension;
                 expected.out += listingLine(name, m.size, m.offset);
                 if (scratch.meets(m.offset, m.size)) {
-                    expected.made[name] = text(expectedMember(data, m.offset, scratch.kept(m.offset)));
+                    expected.made[name] = textOf(expectedMember(data, m.offset, scratch.kept(m.offset)));
                     expected.piped += expected.made[name];
                     expected.err = text::readFailed;
                     expected.status = 2;
                     break;
                 }
                 expected.out += "\n";
-                expected.made[name] = text(expectedMember(data, m.offset, m.size));
+                expected.made[name] = textOf(expectedMember(data, m.offset, m.size));
                 expected.piped += expected.made[name];
             }
             ASSERT_EQ(expected.status, 2) << "every case ends at the spot";
@@ -264,11 +228,11 @@ TEST(ScratchedSource, RipacutBlamesOnlyThePieceThatMeetsTheBadSpot)
                 const std::size_t size = c.table[i + 1] > c.table[i] ? 32u * (c.table[i + 1] - c.table[i]) : 0;
                 expected.out += progressLine(i, c.table[i], c.table[i + 1]);
                 if (scratch.meets(start, size)) {
-                    expected.made[name] = text(expectedMember(input, start, scratch.kept(start)));
+                    expected.made[name] = textOf(expectedMember(input, start, scratch.kept(start)));
                     expected.piped += expected.made[name];
                     break;
                 }
-                expected.made[name] = text(expectedMember(input, start, size));
+                expected.made[name] = textOf(expectedMember(input, start, size));
                 expected.piped += expected.made[name];
                 ASSERT_NE(i + 1, count) << "every case ends at the spot";
             }
@@ -385,7 +349,7 @@ TEST(ClosedDescriptors, NoMemberTakesThemInARootTheUserCannotRead)
         EXPECT_EQ(result.status, 0);
         Tree expected;
         for (const VoxaMember& m : members)
-            expected[m.name + m.extension] = text(expectedMember(data, m.offset, m.size));
+            expected[m.name + m.extension] = textOf(expectedMember(data, m.offset, m.size));
         EXPECT_EQ(treeBelow(folder / "C"), expected);
     }
 }
@@ -413,9 +377,9 @@ TEST(PlantedLink, TheCutFolderIsNeverALink)
     const std::string gameHeader = "DATA TYPE:VOXA  FILES:2\nshared/GAME.VXA\n";
     const std::string gameLines = listingLine("NOTES.TXT", 100, 0) + "\n" + listingLine("NEW.BIN", 50, 100) + "\n";
     const std::string cutLines = progressLine(0, 0x0001, 0x0003) + "Completed.\n";
-    const Tree victimMembers = {{"victim/NOTES.TXT", text(expectedMember(data, 0, 100))},
-                                {"victim/NEW.BIN", text(expectedMember(data, 100, 50))}};
-    const Tree victimPiece = {{"victim/000", text(expectedMember(cut, 32, 64))}};
+    const Tree victimMembers = {{"victim/NOTES.TXT", textOf(expectedMember(data, 0, 100))},
+                                {"victim/NEW.BIN", textOf(expectedMember(data, 100, 50))}};
+    const Tree victimPiece = {{"victim/000", textOf(expectedMember(cut, 32, 64))}};
     struct Case {
         const char* title;
         const std::string& program;
@@ -507,9 +471,7 @@ TEST(PlantedLink, TheCutFolderIsNeverALink)
         layOut(folder.path(), c.link, c.target);
         if (std::string(c.target) == "GAME.link")
             fs::create_directory_symlink("../victim", folder / "shared/GAME.link");
-        Tree expected = treeBelow(folder.path());
-        for (const auto& [name, bytes] : c.made)
-            expected[name] = bytes;
+        const Tree expected = withFiles(treeBelow(folder.path()), c.made);
 
         const RunResult result = runProgram(c.program, c.arguments, folder.path());
 

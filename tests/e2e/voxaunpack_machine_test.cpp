@@ -30,16 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string program = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
-
-// The listing line of a member stored with time and date 0, without its
-// line end.
-std::string listingLine(const std::string& name, unsigned size, unsigned offset)
-{
-    char line[80];
-    std::snprintf(line, sizeof line, "%-12s %8x 1980/00/00 00:00:00 %08x", name.c_str(), size, offset);
-    return line;
-}
+const std::string& program = voxaunpack;
 
 // What a run prints up to member stopsAt: every line whole, and the line of
 // a member that failed without its line end.

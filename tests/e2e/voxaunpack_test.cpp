@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string program = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
+const std::string& program = voxaunpack;
 
 // Seconds since the epoch of a UTC calendar date, computed independently of
 // the C library (days from civil, proleptic Gregorian).

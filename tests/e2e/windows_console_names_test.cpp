@@ -12,19 +12,7 @@
 
 namespace {
 
-const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
-
-class WindowsConsoleNames : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!testingWindowsBuild())
-            GTEST_SKIP() << "runs against the Windows build only (tests/run-windows-tests)";
-        const std::string reason = consoleUnavailable();
-        if (!reason.empty())
-            GTEST_SKIP() << "no terminal to run on: " << reason;
-    }
-};
+using WindowsConsoleNames = ConsoleTest;
 
 TEST_F(WindowsConsoleNames, UndecodableNamesShowAsTheirFilesAreNamed)
 {
@@ -50,7 +38,7 @@ TEST_F(WindowsConsoleNames, UndecodableNamesShowAsTheirFilesAreNamed)
         writeFileBytes(folder / (c.archive + ".VXA"), patternBytes(3, 51));
         runs.push_back({voxaunpack, {c.archive + ".IDX"}, ""});
     }
-    for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+    for (const char* lang : consoleLanguages) {
         SCOPED_TRACE(lang);
 
         const std::vector<ConsoleScreen> screens = runOnConsole(runs, folder.path(), lang);

@@ -15,20 +15,7 @@
 
 namespace {
 
-const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
-const std::string ripacut = programUnderTest("ripacut", RIPACUT_PROGRAM);
-
-class WindowsConsolePause : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!testingWindowsBuild())
-            GTEST_SKIP() << "runs against the Windows build only (tests/run-windows-tests)";
-        const std::string reason = consoleUnavailable();
-        if (!reason.empty())
-            GTEST_SKIP() << "no terminal to run on: " << reason;
-    }
-};
+using WindowsConsolePause = ConsoleTest;
 
 struct PauseCase {
     const char* what;

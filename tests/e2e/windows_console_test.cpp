@@ -16,23 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
-const std::string ripacut = programUnderTest("ripacut", RIPACUT_PROGRAM);
-
-class WindowsConsole : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!testingWindowsBuild())
-            GTEST_SKIP() << "runs against the Windows build only (tests/run-windows-tests)";
-        const std::string reason = consoleUnavailable();
-        if (!reason.empty())
-            GTEST_SKIP() << "no terminal to run on: " << reason;
-    }
-};
-
-// The code pages of a Western console (437) and a Japanese one (932).
-const char* const consoleLanguages[] = {"en_US.UTF-8", "ja_JP.UTF-8"};
+using WindowsConsole = ConsoleTest;
 
 RunOptions inLanguage(const std::string& lang)
 {
@@ -80,18 +64,7 @@ TEST_F(WindowsConsole, ShowsTheJapaneseTextsInEveryCodePage)
         {"ファイルが開けません.\n", 1},
         {"Usage: " + invocationName(ripacut) + " [RIPA.DAT type file]\n", 1},
     };
-    for (const char* lang : consoleLanguages) {
-        SCOPED_TRACE(lang);
-
-        const std::vector<ConsoleScreen> screens = runOnConsole(runs, folder.path(), lang);
-
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            SCOPED_TRACE(i);
-            // Started from the terminal, each is alone in its console.
-            EXPECT_EQ(screens[i].text, expected[i].text + consoleKeyPrompt + "\n");
-            EXPECT_EQ(screens[i].status, expected[i].status);
-        }
-    }
+    expectScreensInEveryLanguage(runs, folder.path(), expected);
 }
 
 // An archive and a cut file in a folder whose name the system's code page

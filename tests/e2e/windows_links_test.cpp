@@ -2,14 +2,13 @@
 #include "../fixture/fixture.hpp"
 #include "build_under_test.hpp"
 #include "expected_text.hpp"
+#include "file_tree.hpp"
 #include "run_program.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -21,54 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
-const std::string ripacut = programUnderTest("ripacut", RIPACUT_PROGRAM);
-
-std::string text(const Bytes& bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// Every file, folder and link below root: folders end in '/', a link
-// shows where it points, a file its bytes. Links are not followed.
-using Tree = std::map<std::string, std::string>;
-
-Tree treeBelow(const std::string& root)
-{
-    Tree tree;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(entry.path(), root).string();
-        if (entry.is_symlink())
-            tree[name] = "-> " + fs::read_symlink(entry.path()).string();
-        else if (entry.is_directory())
-            tree[name + "/"] = "";
-        else if (entry.is_regular_file())
-            tree[name] = text(readFileBytes(entry.path().string()));
-        else
-            tree[name] = "<not a plain file>";
-    }
-    return tree;
-}
-
-// The tree with the files a run is expected to write.
-Tree withFiles(Tree tree, const Tree& written)
-{
-    for (const auto& [name, bytes] : written)
-        tree[name] = bytes;
-    return tree;
-}
-
-std::string listingLine(const std::string& name, unsigned size, unsigned offset)
-{
-    char line[80];
-    std::snprintf(line, sizeof line, "%-12s %8x 1980/00/00 00:00:00 %08x", name.c_str(), size, offset);
-    return line;
-}
-
 // The archive G.IDX with G.VXA: members M and N of 8 bytes each.
 const Bytes gameData = patternBytes(16, 4);
-const std::string memberM = text(expectedMember(gameData, 0, 8));
-const std::string memberN = text(expectedMember(gameData, 8, 8));
+const std::string memberM = textOf(expectedMember(gameData, 0, 8));
+const std::string memberN = textOf(expectedMember(gameData, 8, 8));
 const std::string lineM = listingLine("M", 8, 0);
 const std::string lineN = listingLine("N", 8, 8);
 
@@ -86,8 +41,8 @@ std::string gameHeader(const std::string& dataFile = "G.VXA")
 
 // The cut file C.DAT: pieces 000 and 001 of 32 bytes each.
 const Bytes cutBytes = ripaFileBytes({"RIPA DAT", 2, {0x0001, 0x0002, 0x0003}, patternBytes(64, 5), 32});
-const std::string piece0 = text(expectedMember(cutBytes, 32, 32));
-const std::string piece1 = text(expectedMember(cutBytes, 64, 32));
+const std::string piece0 = textOf(expectedMember(cutBytes, 32, 32));
+const std::string piece1 = textOf(expectedMember(cutBytes, 64, 32));
 const std::string cutLines = "cutting ... 000          [0001-0002]\n"
                              "cutting ... 001          [0002-0003]\n";
 

@@ -108,7 +108,7 @@ TEST_F(WindowsBuild, WritesCrLfLineEndsOnBothStreams)
     writeFileBytes(folder / "W.VXA", patternBytes(4, 1));
     std::filesystem::create_directories(folder / "W/B");
 
-    const RunResult unpack = runProgram(programUnderTest("voxaunpack", nativeVoxaunpack), {"W.IDX"}, folder.path());
+    const RunResult unpack = runProgram(voxaunpack, {"W.IDX"}, folder.path());
 
     EXPECT_EQ(unpack.rawOut, "DATA TYPE:VOXA  FILES:2\r\nW.VXA\r\n"
                              "A.BIN               2 1980/00/00 00:00:00 00000000\r\n"
@@ -117,7 +117,6 @@ TEST_F(WindowsBuild, WritesCrLfLineEndsOnBothStreams)
     EXPECT_EQ(unpack.status, 2);
 
     writeFileBytes(folder / "C.DAT", ripaFileBytes({"RIPA DAT", 2, {0x0001, 0x0002, 0x0003}, patternBytes(64, 2), 32}));
-    const std::string ripacut = programUnderTest("ripacut", nativeRipacut);
 
     const RunResult cut = runProgram(ripacut, {"C.DAT"}, folder.path());
     const RunResult usage = runProgram(ripacut, {}, folder.path());

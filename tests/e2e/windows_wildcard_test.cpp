@@ -20,9 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
-const std::string ripacut = programUnderTest("ripacut", RIPACUT_PROGRAM);
-
 #define SKIP_UNLESS_WINDOWS_BUILD()                                                                                    \
     do {                                                                                                               \
         if (!testingWindowsBuild())                                                                                    \
