@@ -15,9 +15,9 @@ std::FILE* stream = nullptr;
 
 }  // namespace
 
-bool MemberFile::create(const char* name, const ProtectedFiles& protectedFiles)
+bool MemberFile::create(const char* name, const ProtectedFiles& protectedFiles, bool keepExisting)
 {
-    file_ = createOutputFile(name, protectedFiles);
+    file_ = createOutputFile(name, protectedFiles, keepExisting);
     if (file_ < 0)
         return false;
     stream = fdopen(file_, "wb");
@@ -69,7 +69,7 @@ MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t co
 {
     const bool positioned = std::fseek(source.stream, offset, SEEK_SET) == 0;
     std::clearerr(source.stream);
-    if (!output.create(name, source.protectedFiles))
+    if (!output.create(name, source.protectedFiles, source.keepExisting))
         return {CopyResult::notCreated, 0};
     std::int32_t missing = 0;
     for (std::int32_t i = 0; i < count; ++i) {

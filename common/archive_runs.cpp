@@ -41,3 +41,10 @@ int runEachArchive(const RunSettings& settings, ArchiveRun runArchive)
     releaseFolder(start);
     return firstFailure;
 }
+
+MemberDestination destinationOf(const RunSettings& settings)
+{
+    if (settings.pipe)
+        return MemberDestination::standardOutput;
+    return settings.writesFiles() ? MemberDestination::files : MemberDestination::nowhere;
+}

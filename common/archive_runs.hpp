@@ -1,6 +1,7 @@
 // A run over every archive the command line names, each as a run of its own.
 #pragma once
 
+#include "member_copy.hpp"
 #include "program_info.hpp"
 
 // One archive's whole run under the run's settings; returns its exit
@@ -16,3 +17,7 @@ using ArchiveRun = int (*)(const RunSettings& settings, const char* archive);
 // bytes that failed ends the whole run: what came after the gap would pass
 // for what is missing.
 int runEachArchive(const RunSettings& settings, ArchiveRun runArchive);
+
+// Where a run's settings send the members' bytes: into files, to standard
+// output (-p), or nowhere (a test or a listing).
+MemberDestination destinationOf(const RunSettings& settings);

@@ -17,15 +17,18 @@ bool standardOutputFailed()
     return standardOutputWriteFailed;
 }
 
-bool MemberFile::create(const char* name, const ProtectedFiles& protectedFiles)
+bool MemberFile::create(const char* name, const ProtectedFiles& protectedFiles, bool keepExisting)
 {
-    file_ = createOutputFile(name, protectedFiles);
-    if (file_ < 0)
-        return false;
+    file_ = createOutputFile(name, protectedFiles, keepExisting);
     held_ = 0;
     failed_ = false;
+    if (file_ == keptExistingName) {
+        file_ = -1;
+        destination_ = Destination::kept;
+        return true;
+    }
     destination_ = Destination::file;
-    return true;
+    return file_ >= 0;
 }
 
 void MemberFile::discard()
@@ -44,7 +47,7 @@ void MemberFile::pipeToStandardOutput()
 
 bool MemberFile::writeOut(const unsigned char* bytes, std::size_t count)
 {
-    if (destination_ == Destination::nowhere)
+    if (destination_ == Destination::nowhere || destination_ == Destination::kept)
         return true;
     // A short write is followed by another until the file system refuses,
     // so that the file keeps everything it accepted.
@@ -168,12 +171,20 @@ MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t co
     // asked, so that a test refuses it where unpacking would.
     if (name[0] == '\0')
         return {CopyResult::notCreated, 0};
-    if (source.piped)
+    switch (source.destination) {
+    case MemberDestination::standardOutput:
         output.pipeToStandardOutput();
-    else if (source.onlyRead)
+        break;
+    case MemberDestination::nowhere:
         output.discard();
-    else if (!output.create(name, source.protectedFiles))
-        return {CopyResult::notCreated, 0};
+        break;
+    case MemberDestination::files:
+        if (!output.create(name, source.protectedFiles, source.keepExisting))
+            return {CopyResult::notCreated, 0};
+        break;
+    }
+    if (output.keptAsItWas())
+        return {CopyResult::copied, 0};
 
     std::int64_t position = offset;
     std::int32_t remaining = std::max<std::int32_t>(count, 0);

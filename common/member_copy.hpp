@@ -32,8 +32,12 @@ public:
     // Creates the file empty, in place of any file of that name that may
     // be replaced; false when it cannot be created or the name may not be
     // written (one of the protected files, a file the user may not write,
-    // and on POSIX systems a link or anything but a plain file).
-    bool create(const char* name, const ProtectedFiles& protectedFiles);
+    // a link or anything but a plain file). With keepExisting, a name
+    // already there as anything is left as it is: true, and keptAsItWas
+    // tells so; nothing is written then and the close sets no time.
+    bool create(const char* name, const ProtectedFiles& protectedFiles, bool keepExisting);
+
+    bool keptAsItWas() const { return destination_ == Destination::kept; }
 
     // Takes bytes as a file would and lets them go: what a test run copies
     // into. Every write and the close succeed, and no time is set.
@@ -66,7 +70,7 @@ private:
     int file_ = -1;
     std::size_t held_ = 0;
     bool failed_ = false;
-    enum class Destination { file, nowhere, standardOutput } destination_ = Destination::file;
+    enum class Destination { file, nowhere, standardOutput, kept } destination_ = Destination::file;
     // The block held back, then the chunk that arrives after it.
     std::array<unsigned char, blockSize + chunkSize> buffer_;
 };
@@ -93,17 +97,23 @@ struct SourceWindow {
     std::array<unsigned char, size> bytes;
 };
 
+// Where a run sends the members' bytes.
+enum class MemberDestination {
+    files,           // a file for each member, in the current folder
+    nowhere,         // a test of the archive: every member read, no file made
+    standardOutput,  // piped: the bytes one after the other, no file made
+};
+
 // Where members come from: the stream they are read from, and the run's
-// input files and log files, which no member may replace. A run that only
-// tests the archive reads every member and creates no file; one that pipes
-// them creates none either, and sends their bytes to standard output. The
-// rest is the copy's own: whether the source can be read at an offset
-// (asked at the first member) and the window.
+// input files and log files, which no member may replace; where they go,
+// and whether a name already in the folder is kept as it is. The rest is
+// the copy's own: whether the source can be read at an offset (asked at
+// the first member) and the window.
 struct MemberSource {
     std::FILE* stream = nullptr;
     ProtectedFiles protectedFiles;
-    bool onlyRead = false;
-    bool piped = false;
+    MemberDestination destination = MemberDestination::files;
+    bool keepExisting = false;
     enum class Positioning { unknown, possible, impossible } positioning = Positioning::unknown;
     SourceWindow window;
 };
@@ -131,9 +141,11 @@ struct MemberCopy {
     std::int32_t missingBytes;  // written as 0xFF: the source had no bytes there
 };
 
-// Creates name in the current directory (unless the source is only read or
-// piped) and copies into it the count bytes at offset of the source. The
-// empty name, which no folder can hold, is refused in every case. Bytes
+// Creates name in the current directory (when the members go to files)
+// and copies into it the count bytes at offset of the source. The empty
+// name, which no folder can hold, is refused in every case. A name kept
+// as it is (keepExisting) is neither read nor written, and its copy is
+// done. Bytes
 // that lie past the source's end, or at an offset the source cannot be
 // positioned to, are written as 0xFF and counted as missing. On a read
 // error the bytes read before it are kept for the file. A count of zero

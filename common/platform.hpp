@@ -94,12 +94,6 @@ enum class CharacterSet {
 // UTF-8, as the arguments are. Returns the set it is in.
 CharacterSet fileNameAsTyped(const char* storedName, std::string& name);
 
-// True when anything is in the current folder under the name that
-// createOutputFile gives a stored member name: a file, a folder, a FIFO,
-// a device or a link, a link that leads nowhere included. The name is
-// looked at, never followed.
-bool fileNameTaken(const char* storedName);
-
 // Makes standard output take the members' bytes as they are: on Windows
 // binary mode, so that no CR comes before an LF; nothing elsewhere.
 void sendBytesToStandardOutput();
@@ -240,8 +234,14 @@ struct ProtectedFiles {
 // (on Windows a read-only file, or one the user may not delete), a
 // symbolic link (on Windows any
 // reparse point), a file with more than one hard link, or anything but a
-// plain file. A name already there is never opened for writing.
-int createOutputFile(const char* name, const ProtectedFiles& protectedFiles);
+// plain file. A name already there is never opened for writing. With
+// keepExisting, a name already there as anything (a file, a folder, a
+// FIFO, a link, one that leads nowhere included) is left as it is:
+// keptExistingName, nothing changed. Which name was there is told by the
+// creation itself, so a name that appears meanwhile is kept too.
+int createOutputFile(const char* name, const ProtectedFiles& protectedFiles, bool keepExisting);
+
+constexpr int keptExistingName = -2;
 
 // Writes up to count bytes to a file from createOutputFile and returns how
 // many it took; 0 when it took none (the disk is full, a file size limit,

@@ -340,7 +340,7 @@ bool identifyConsoleFile(std::FILE* stream, FileIdentity& identity)
     return true;
 }
 
-int createOutputFile(const char* storedName, const ProtectedFiles& protectedFiles)
+int createOutputFile(const char* storedName, const ProtectedFiles& protectedFiles, bool keepExisting)
 {
     std::string converted;
     const char* name = convertShiftJisText(storedName, converted) ? converted.c_str() : storedName;
@@ -349,6 +349,8 @@ int createOutputFile(const char* storedName, const ProtectedFiles& protectedFile
     // open. It is removed and the file made anew; a name that has come back
     // in between fails the second creation.
     int descriptor = createNewFile(name);
+    if (descriptor < 0 && errno == EEXIST && keepExisting)
+        return keptExistingName;
     if (descriptor < 0 && errno == EEXIST && mayReplace(name, protectedFiles) && unlink(name) == 0)
         descriptor = createNewFile(name);
     return aboveStandardDescriptors(descriptor);
@@ -405,14 +407,6 @@ CharacterSet fileNameAsTyped(const char* storedName, std::string& name)
         return CharacterSet::utf8;
     name = storedName;
     return CharacterSet::shiftJis;
-}
-
-bool fileNameTaken(const char* storedName)
-{
-    std::string converted;
-    const char* name = convertShiftJisText(storedName, converted) ? converted.c_str() : storedName;
-    struct stat status;
-    return lstat(name, &status) == 0;
 }
 
 void sendBytesToStandardOutput()

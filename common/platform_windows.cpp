@@ -783,7 +783,7 @@ bool identifyConsoleFile(std::FILE* stream, FileIdentity& identity)
     return isDiskFile(stream) && identifyDescriptor(_fileno(stream), identity);
 }
 
-int createOutputFile(const char* name, const ProtectedFiles& protectedFiles)
+int createOutputFile(const char* name, const ProtectedFiles& protectedFiles, bool keepExisting)
 {
     const std::wstring wide = decodeShiftJisName(name);
     if (wide.empty())
@@ -793,8 +793,14 @@ int createOutputFile(const char* name, const ProtectedFiles& protectedFiles)
     // the time of an open. It is removed and the file made anew; a name
     // that has come back in between fails the second creation.
     HANDLE file = createNewFile(wide);
-    if (file == INVALID_HANDLE_VALUE && isNameTaken(GetLastError()) && mayReplace(wide, protectedFiles)
-        && DeleteFileW(wide.c_str()))
+    const bool taken = file == INVALID_HANDLE_VALUE && isNameTaken(GetLastError());
+    // A folder under the name refuses the creation as access denied; its
+    // attributes, read from the name itself and not through a link, tell
+    // that something is there.
+    if (file == INVALID_HANDLE_VALUE && keepExisting
+        && (taken || GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES))
+        return keptExistingName;
+    if (taken && mayReplace(wide, protectedFiles) && DeleteFileW(wide.c_str()))
         file = createNewFile(wide);
     return descriptorOf(file);
 }
@@ -860,13 +866,6 @@ CharacterSet fileNameAsTyped(const char* storedName, std::string& name)
         return CharacterSet::utf8;
     name = storedName;
     return CharacterSet::shiftJis;
-}
-
-bool fileNameTaken(const char* storedName)
-{
-    // GetFileAttributesW looks at a link itself, not at what it leads to.
-    const std::wstring wide = decodeShiftJisName(storedName);
-    return !wide.empty() && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 void sendBytesToStandardOutput()

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -86,14 +85,10 @@ void printProgress(const PathBuffer& name, const DecodedPiece& piece)
 // input is only read, or sends it to standard output when piped; returns
 // its failure status, or complete. Notes in dataShort when a whole block
 // lay past the input.
-int cutPiece(const RunSettings& settings, MemberSource& input, int index, const DecodedPiece& piece,
-             bool& dataShort)
+int cutPiece(MemberSource& input, int index, const DecodedPiece& piece, bool& dataShort)
 {
     const PathBuffer name = pieceName(index);
     printProgress(name, piece);
-    // A name already there stays as the user left it.
-    if (settings.keep && settings.writesFiles() && fileNameTaken(name.data()))
-        return status::complete;
 
     MemberFile output;
     const MemberCopy copy = copyMember(input, piece.startByte, piece.length, name.data(), output);
@@ -106,29 +101,18 @@ int cutPiece(const RunSettings& settings, MemberSource& input, int index, const 
 }
 
 // Prints one piece's line, which is all that a listing does.
-int listPiece(const RunSettings&, MemberSource&, int index, const DecodedPiece& piece, bool&)
+int listPiece(MemberSource&, int index, const DecodedPiece& piece, bool&)
 {
     printProgress(pieceName(index), piece);
     return status::complete;
 }
 
-using PieceStep = int (*)(const RunSettings& settings, MemberSource& input, int index, const DecodedPiece& piece,
-                          bool& dataShort);
+using PieceStep = int (*)(MemberSource& input, int index, const DecodedPiece& piece, bool& dataShort);
 
-// Which pieces of the table the run's patterns choose, each decided once,
-// before anything is made; empty when none is. The table ends at its
-// first zero end entry.
-std::vector<bool> choosePieces(const MemberChoice& choice, const HeaderWindowBytes& window, int count)
+// True when the run's patterns choose the piece, by its name.
+bool isChosenPiece(const MemberChoice& choice, int index)
 {
-    std::vector<bool> chosen;
-    bool any = false;
-    for (int i = 0; i < count && !endsTable(decodePiece(window, i)); ++i) {
-        chosen.push_back(choice.choosesEvery() || isChosen(choice, pieceName(i).data(), CharacterSet::shiftJis));
-        any = any || chosen.back();
-    }
-    if (!any)
-        chosen.clear();
-    return chosen;
+    return choice.choosesEvery() || isChosen(choice, pieceName(index).data(), CharacterSet::shiftJis);
 }
 
 // One cut file's whole run: its header, its table and every piece.
@@ -159,25 +143,33 @@ int cutArchive(const RunSettings& settings, const char* archive)
     // A listing and a test make no folder; a test still reads every piece.
     MemberSource source;
     source.stream = input.get();
-    source.onlyRead = !writing;
-    source.piped = settings.pipe;
+    source.destination = destinationOf(settings);
+    source.keepExisting = settings.keep;
     protectInput(source.protectedFiles, input.get());
     protectConsoleFiles(source.protectedFiles);
-    const std::vector<bool> chosen = choosePieces(settings.choice, *window.bytes, count);
-    if (chosen.empty() && !settings.choice.choosesEvery())
-        return fail(message::noMemberChosen, status::inputError);
-    if (writing && !enterOutputFolder(folder, settings.folder != nullptr))
-        return fail(message::folderNotMade, status::writeError);
     const PieceStep pieceStep = settings.mode == RunMode::list ? listPiece : cutPiece;
     bool dataShort = false;
-    for (std::size_t i = 0; i < chosen.size(); ++i) {
-        if (!chosen[i])
+    bool anyChosen = false;
+    for (int i = 0; i < count; ++i) {
+        const DecodedPiece piece = decodePiece(*window.bytes, i);
+        if (endsTable(piece))
+            break;
+        if (!isChosenPiece(settings.choice, i))
             continue;
-        const int index = static_cast<int>(i);
-        const int result = pieceStep(settings, source, index, decodePiece(*window.bytes, index), dataShort);
+        // The folder is made for the first piece it takes, so that patterns
+        // that choose none make none.
+        if (!anyChosen && writing && !enterOutputFolder(folder, settings.folder != nullptr))
+            return fail(message::folderNotMade, status::writeError);
+        anyChosen = true;
+        const int result = pieceStep(source, i, piece, dataShort);
         if (result != status::complete)
             return result;
     }
+    if (!anyChosen && !settings.choice.choosesEvery())
+        return fail(message::noMemberChosen, status::inputError);
+    // A table of no pieces still gets its folder.
+    if (!anyChosen && writing && !enterOutputFolder(folder, settings.folder != nullptr))
+        return fail(message::folderNotMade, status::writeError);
     input.reset();
     if (writing)
         leaveOutputFolder();

@@ -7,10 +7,8 @@
 #include "member_name.hpp"
 #include "member_time.hpp"
 
-#include <algorithm>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -131,11 +129,6 @@ int extractMember(const RunSettings& settings, MemberSource& data, const Decoded
     const PathBuffer fileName = fileNameOf(settings, member);
     if (!isSafeMemberName(fileName.data()))
         return fail(unsafeName, status::writeError);
-    // A name already there stays as the user left it.
-    if (settings.keep && settings.writesFiles() && fileNameTaken(fileName.data())) {
-        printOut("\n");
-        return status::complete;
-    }
 
     MemberFile output;
     const MemberCopy copy = copyMember(data, member.offset, member.size, fileName.data(), output);
@@ -161,23 +154,15 @@ int listMember(const RunSettings&, MemberSource&, const DecodedMember& member, b
 using MemberStep = int (*)(const RunSettings& settings, MemberSource& data, const DecodedMember& member,
                            bool& dataShort);
 
-// Which of the count members the run's patterns choose, each decided once,
-// before anything is made; empty when none is.
-std::vector<bool> chooseMembers(const MemberChoice& choice, const HeaderWindowBytes& window, std::int32_t count)
+// True when the run's patterns choose the member, matched by its name as
+// its file would be named.
+bool isChosenMember(const MemberChoice& choice, const DecodedMember& member)
 {
-    std::vector<bool> chosen(static_cast<std::size_t>(std::max<std::int32_t>(count, 0)), true);
     if (choice.choosesEvery())
-        return chosen;
-    bool any = false;
+        return true;
     std::string name;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const CharacterSet characters = fileNameAsTyped(decodeMemberRecord(window, i).name.data(), name);
-        chosen[static_cast<std::size_t>(i)] = isChosen(choice, name, characters);
-        any = any || chosen[static_cast<std::size_t>(i)];
-    }
-    if (!any)
-        chosen.clear();
-    return chosen;
+    const CharacterSet characters = fileNameAsTyped(member.name.data(), name);
+    return isChosen(choice, name, characters);
 }
 
 // Opens the data file as the members' source; false when it cannot be
@@ -227,22 +212,29 @@ int unpackArchive(const RunSettings& settings, const char* archive)
     InputFile dataFile;
     if (!listing && !openDataFile(paths.dataFile.data(), dataFile, data))
         return fail(dataNotFound, status::inputError);
-    data.onlyRead = !writing;
-    data.piped = settings.pipe;
-    const std::vector<bool> chosen = chooseMembers(settings.choice, *window.bytes, header.count);
-    if (chosen.empty() && !settings.choice.choosesEvery())
-        return fail(message::noMemberChosen, status::inputError);
-    if (writing && !enterOutputFolder(paths.folder, settings.folder != nullptr))
-        return fail(message::folderNotMade, status::writeError);
+    data.destination = destinationOf(settings);
+    data.keepExisting = settings.keep;
     const MemberStep memberStep = listing ? listMember : extractMember;
     bool dataShort = false;
+    bool anyChosen = false;
     for (std::int32_t i = 0; i < header.count; ++i) {
-        if (!chosen[static_cast<std::size_t>(i)])
+        const DecodedMember member = decodeMemberRecord(*window.bytes, i);
+        if (!isChosenMember(settings.choice, member))
             continue;
-        const int result = memberStep(settings, data, decodeMemberRecord(*window.bytes, i), dataShort);
+        // The folder is made for the first member it takes, so that
+        // patterns that choose none make none.
+        if (!anyChosen && writing && !enterOutputFolder(paths.folder, settings.folder != nullptr))
+            return fail(message::folderNotMade, status::writeError);
+        anyChosen = true;
+        const int result = memberStep(settings, data, member, dataShort);
         if (result != status::complete)
             return result;
     }
+    if (!anyChosen && !settings.choice.choosesEvery())
+        return fail(message::noMemberChosen, status::inputError);
+    // An archive of no members still gets its folder.
+    if (!anyChosen && writing && !enterOutputFolder(paths.folder, settings.folder != nullptr))
+        return fail(message::folderNotMade, status::writeError);
     if (writing)
         leaveOutputFolder();
     if (dataShort)

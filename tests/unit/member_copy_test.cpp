@@ -110,7 +110,7 @@ TEST(MemberCopy, WritesABlockOnlyOnceAByteAfterItHasArrived)
         {4096, 0}, {1, 4096}, {4095, 4096}, {1, 8192}, {MemberFile::chunkSize, 8192 + MemberFile::chunkSize},
     };
     MemberFile output;
-    ASSERT_TRUE(output.create(name.c_str(), ProtectedFiles{}));
+    ASSERT_TRUE(output.create(name.c_str(), ProtectedFiles{}, false));
     std::size_t done = 0;
     for (const auto& step : steps) {
         SCOPED_TRACE(testing::Message() << done << "+" << step.added);
