@@ -196,6 +196,11 @@ struct FileIdentity {
     std::uint64_t file = 0;
 };
 
+inline bool operator==(const FileIdentity& one, const FileIdentity& other)
+{
+    return one.volume == other.volume && one.file == other.file;
+}
+
 // False when the system cannot tell.
 bool identifyFile(std::FILE* file, FileIdentity& identity);
 
@@ -214,7 +219,7 @@ struct ProtectedFiles {
     bool holds(const FileIdentity& identity) const
     {
         for (std::size_t i = 0; i < count; ++i) {
-            if (files[i].volume == identity.volume && files[i].file == identity.file)
+            if (files[i] == identity)
                 return true;
         }
         return false;

@@ -269,11 +269,17 @@ bool identifyDescriptor(int descriptor, FileIdentity& identity)
     return true;
 }
 
-bool isSameFile(const BY_HANDLE_FILE_INFORMATION& one, const BY_HANDLE_FILE_INFORMATION& other)
+// Where a path's last part starts, in UTF-8 or UTF-16: after its last
+// separator or a drive's ':'.
+template <typename Char>
+std::size_t lastPartStart(std::basic_string_view<Char> path)
 {
-    const FileIdentity first = identityOf(one);
-    const FileIdentity second = identityOf(other);
-    return first.volume == second.volume && first.file == second.file;
+    for (std::size_t i = path.size(); i > 0; --i) {
+        const Char c = path[i - 1];
+        if (c == '/' || c == '\\' || c == ':')
+            return i;
+    }
+    return 0;
 }
 
 // A handle of the system's, closed with its holder.
@@ -316,8 +322,7 @@ bool isReparsePoint(DWORD attributes)
 // and its parent, and a path ending in a separator ends in no name.
 bool dropTrailingDotsAndSpaces(std::wstring& path)
 {
-    const std::size_t separator = path.find_last_of(L"/\\:");
-    const std::size_t start = separator == std::wstring::npos ? 0 : separator + 1;
+    const std::size_t start = lastPartStart(std::wstring_view(path));
     const std::wstring_view last = std::wstring_view(path).substr(start);
     if (last.empty() || last == L"." || last == L"..")
         return true;
@@ -479,14 +484,6 @@ char** commandLineArguments(int& argc, char* argv[])
 }
 
 namespace {
-
-// Where a path's last part starts: after its last separator or a drive's
-// ':'.
-std::size_t lastPartStart(std::string_view path)
-{
-    const std::size_t separator = path.find_last_of("/\\:");
-    return separator == std::string_view::npos ? 0 : separator + 1;
-}
 
 bool sameCharacterIgnoringCase(wchar_t a, wchar_t b)
 {
@@ -682,8 +679,7 @@ bool namesOwnFolder(const char* path)
     std::wstring wide;
     if (!decodePath(path, wide))
         return false;
-    const std::size_t separator = wide.find_last_of(L"/\\:");
-    const std::size_t start = separator == std::wstring::npos ? 0 : separator + 1;
+    const std::size_t start = lastPartStart(std::wstring_view(wide));
     const std::size_t lastKept = wide.find_last_not_of(L". ");
     return lastKept != std::wstring::npos && lastKept >= start;
 }
@@ -719,7 +715,7 @@ bool makeAndEnterFolder(const char* path, bool refuseLink)
         return false;
     const OwnedHandle entered(openFolder(L".", false));
     BY_HANDLE_FILE_INFORMATION current;
-    return describe(entered, current) && isSameFile(checked, current);
+    return describe(entered, current) && identityOf(checked) == identityOf(current);
 }
 
 void matchDataFileCase(char*)
