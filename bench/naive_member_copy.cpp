@@ -89,12 +89,6 @@ bool closeMember(MemberFile& output, TimeValue time)
     return output.close(time);
 }
 
-int reportCopyFailure(CopyResult result)
-{
-    const bool readFailed = result == CopyResult::readFailed;
-    return fail(readFailed ? message::readFailed : message::writeFailed, status::writeError);
-}
-
 // The plain way never pipes a member.
 bool standardOutputFailed()
 {

@@ -8,7 +8,52 @@
 #include <string>
 #include <vector>
 
-int runEachArchive(const RunSettings& settings, ArchiveRun runArchive)
+namespace {
+
+// In Japanese the standard output that names each archive may be gone, to
+// -q, -p or a redirection: a message names its archive then, and the member
+// when no listing line shows it.
+void nameArchiveInMessages(const RunSettings& settings, const char* archive, bool severalArchives)
+{
+    const bool outputHidden = settings.quiet || settings.pipe;
+    setMessageArchive(archive, severalArchives || outputHidden, outputHidden);
+}
+
+// The archives that did not complete, with their statuses.
+struct Failures {
+    int count = 0;
+    std::string list;
+
+    void add(const std::string& archive, int status)
+    {
+        if (count < NamedMembers::namesShown) {
+            if (count > 0)
+                list += ", ";
+            list += joinedText(
+                filledText(chosenText(message::archiveAndStatus), {pathField(archive), numberField(status)}));
+        }
+        ++count;
+    }
+};
+
+void printSummary(const MessageText& summary, const Failures& failures, std::size_t archives)
+{
+    std::string list = failures.list;
+    if (failures.count > NamedMembers::namesShown)
+        list += " " + joinedText(filledText(chosenText(message::moreNames),
+                                            {numberField(failures.count - NamedMembers::namesShown)}));
+    printMessageLine(summary, {numberField(failures.count), numberField(static_cast<long long>(archives)),
+                               pathField(list)});
+}
+
+// 出力フォルダを作成できません. in Japanese, as for any folder that the
+// members cannot be written into.
+constexpr MessageText startFolderLost = {message::folderNotMade.japanese,
+                                         "cannot return to the folder the run started in"};
+
+}  // namespace
+
+int runEachArchive(const RunSettings& settings, ArchiveRun runArchive, const MessageText& summary)
 {
     // Standard output holds the members' bytes alone when they are piped,
     // and nothing at all in a quiet run.
@@ -18,27 +63,38 @@ int runEachArchive(const RunSettings& settings, ArchiveRun runArchive)
     std::vector<std::string> archives;
     for (const char* argument : settings.archives)
         addArchivesNamedBy(argument, archives);
-    if (archives.size() == 1)
+    if (archives.size() == 1) {
+        nameArchiveInMessages(settings, archives.front().c_str(), false);
         return runArchive(settings, archives.front().c_str());
+    }
 
     // An archive's run may end inside its output folder: the next one's
     // relative paths are read from the folder the run started in.
     HeldFolder start;
     const bool held = holdCurrentFolder(start);
     int firstFailure = status::complete;
+    Failures failures;
     for (std::size_t i = 0; i < archives.size() && !standardOutputFailed(); ++i) {
         // A listing line left open by a failure is ended by this line end
         // in a file, where the message follows it in a combined log.
         if (i > 0)
             printOut("\n");
         printPathLine((archives[i] + ":").c_str());
+        nameArchiveInMessages(settings, archives[i].c_str(), true);
         const bool inStart = i == 0 || (held && returnToFolder(start));
-        const int result =
-            inStart ? runArchive(settings, archives[i].c_str()) : fail(message::folderNotMade, status::writeError);
+        if (!inStart)
+            noteSystemFailure();
+        const int result = inStart ? runArchive(settings, archives[i].c_str())
+                                   : fail(startFolderLost, status::writeError, {{}, {}, true});
         if (firstFailure == status::complete)
             firstFailure = result;
+        if (result != status::complete)
+            failures.add(archives[i], result);
     }
     releaseFolder(start);
+    setMessageArchive(nullptr, false, false);
+    if (failures.count > 0)
+        printSummary(summary, failures, archives.size());
     return firstFailure;
 }
 

@@ -12,11 +12,13 @@ using ArchiveRun = int (*)(const RunSettings& settings, const char* archive);
 // (on Windows with their patterns expanded), each exactly as a run of its
 // own. With two or more, each archive's output begins with its name and a
 // colon on a line, and an empty line stands before every one after the
-// first, as ls marks several folders. Returns 0 when every archive
-// completed, else the status of the first that did not. A write of piped
-// bytes that failed ends the whole run: what came after the gap would pass
-// for what is missing.
-int runEachArchive(const RunSettings& settings, ArchiveRun runArchive);
+// first, as ls marks several folders; when any did not complete, the
+// summary ({1} of {2} archives, and {3} the list of them with their
+// statuses) is the run's last line on standard error. Returns 0 when every
+// archive completed, else the status of the first that did not. A write of
+// piped bytes that failed ends the whole run: what came after the gap
+// would pass for what is missing.
+int runEachArchive(const RunSettings& settings, ArchiveRun runArchive, const MessageText& summary);
 
 // Where a run's settings send the members' bytes: into files, to standard
 // output (-p), or nowhere (a test or a listing).

@@ -29,15 +29,6 @@ std::string formattedList(const char* format, va_list arguments)
     return text;
 }
 
-std::string formatted(const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    std::string text = formattedList(format, arguments);
-    va_end(arguments);
-    return text;
-}
-
 // Whether standard output's last line still waits for its line end.
 bool outputLineOpen = false;
 bool outputSilenced = false;
@@ -107,19 +98,90 @@ int finishRun(int status)
     return status;
 }
 
-int fail(const char* message, int status)
+namespace {
+
+const char* messageProgram = "";
+const char* messageArchive = nullptr;
+bool japaneseNamesArchive = false;
+bool japaneseNamesMember = false;
+
+void writeMessagePieces(const std::vector<MessageField>& pieces)
+{
+    for (const MessageField& piece : pieces)
+        writeText(stderr, piece.text, piece.origin);
+}
+
+// Standard output goes first, so that a combined log keeps the order.
+void prepareMessage()
 {
     endOpenLineOnScreen();
     std::fflush(stdout);
-    writeText(stderr, message, TextOrigin::shiftJis);
+}
+
+}  // namespace
+
+void setMessageProgram(const char* program)
+{
+    messageProgram = program;
+}
+
+void setMessageArchive(const char* archive, bool namesArchive, bool namesMember)
+{
+    messageArchive = archive;
+    japaneseNamesArchive = namesArchive;
+    japaneseNamesMember = namesMember;
+}
+
+int fail(const MessageText& message, int status, const MessageNames& names)
+{
+    // Taken before anything is printed, which could fail too.
+    const std::string reason = names.withReason ? failureReasonText(lastFailure()) : std::string();
+    prepareMessage();
+    const bool english = runLanguage() == Language::english;
+    std::vector<MessageField> pieces;
+    if (english)
+        pieces.push_back({std::string(messageProgram) + ": ", TextOrigin::commandLine});
+    if (messageArchive != nullptr && (english || japaneseNamesArchive))
+        pieces.push_back({std::string(messageArchive) + ": ", TextOrigin::commandLine});
+    if (!names.member.empty() && (english || japaneseNamesMember))
+        pieces.push_back({names.member + ": ", TextOrigin::shiftJis});
+    for (MessageField& piece : filledText(chosenText(message), names.fields))
+        pieces.push_back(std::move(piece));
+    if (english && !reason.empty())
+        pieces.push_back({": " + reason, TextOrigin::commandLine});
+    if (english)
+        pieces.push_back({"\n", TextOrigin::shiftJis});
+    writeMessagePieces(pieces);
     return status;
 }
 
-int failUsage(const char* usageFormat, const char* programName)
+void printMessageLine(const MessageText& message, const std::vector<MessageField>& fields)
 {
-    endOpenLineOnScreen();
-    std::fflush(stdout);
-    // The line's own text is ASCII, the same in every form of the name.
-    writeText(stderr, formatted(usageFormat, programName), TextOrigin::commandLine);
+    prepareMessage();
+    const bool english = runLanguage() == Language::english;
+    std::vector<MessageField> pieces;
+    if (english)
+        pieces.push_back({std::string(messageProgram) + ": ", TextOrigin::commandLine});
+    for (MessageField& piece : filledText(chosenText(message), fields))
+        pieces.push_back(std::move(piece));
+    if (english)
+        pieces.push_back({"\n", TextOrigin::shiftJis});
+    writeMessagePieces(pieces);
+}
+
+int failUsage(const MessageText* refusal, const std::vector<MessageField>& refusalFields, const MessageText& usage,
+              const char* invocationName)
+{
+    if (refusal != nullptr)
+        printMessageLine(*refusal, refusalFields);
+    prepareMessage();
+    // The usage line's own text is ASCII in both languages, and ends
+    // itself: its bytes are those it has always had.
+    const char* lineEnd = runLanguage() == Language::english ? "\n" : "";
+    writeMessagePieces(filledText(chosenText(usage), {pathField(invocationName)}));
+    writeText(stderr, lineEnd, TextOrigin::shiftJis);
+    const MessageText& hint = slashQuestionAsksForHelp ? message::helpHintWithSlash : message::helpHint;
+    writeMessagePieces(filledText(chosenText(hint), {pathField(messageProgram)}));
+    writeText(stderr, lineEnd, TextOrigin::shiftJis);
     return status::inputError;
 }

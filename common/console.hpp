@@ -3,6 +3,11 @@
 // and every text shown as what it is: Shift_JIS, or from the command line.
 #pragma once
 
+#include "messages.hpp"
+
+#include <string>
+#include <vector>
+
 #if defined(__GNUC__)
 #define EXTRACT_PRINTF_FORMAT __attribute__((format(printf, 1, 2)))
 #else
@@ -31,43 +36,42 @@ bool standardOutputLineOpen();
 // a key, so that the user can read what the run printed.
 int finishRun(int status);
 
-// Flushes standard output, then writes message (Shift_JIS) to standard
-// error, and returns status so that a driver can end with
-// `return fail(...)`. On a terminal a line left open on standard output
-// (a listing line whose member failed) is ended first, so that the message
-// stands on a line of its own; a file or pipe gets the bytes as printed.
-int fail(const char* message, int status);
+// The program whose name begins every English message ("voxaunpack").
+void setMessageProgram(const char* program);
 
-// The usage line, whose one %s is the program's invocation name as the
-// command line gave it.
-int failUsage(const char* usageFormat, const char* programName);
+// The archive argument that the messages from now on belong to (nullptr:
+// none yet), as given. Every English message names it; a Japanese one
+// only with namesArchive, and then with namesMember also the member that
+// failed: where several archives, -q or -p leave no other line to tell.
+void setMessageArchive(const char* archive, bool namesArchive, bool namesMember);
 
-// Texts shared by both programs, in Shift_JIS.
-namespace message {
-// 書き込みに失敗しました. (writing failed)
-constexpr const char writeFailed[] =
-    "\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x2e\n";
-// 読み込みに失敗しました. (reading failed)
-constexpr const char readFailed[] =
-    "\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x2e\n";
-// 拡張子のないファイル名は扱えません. (a file name without an extension
-// cannot be handled)
-constexpr const char argumentWithoutDot[] =
-    "\x8a\x67\x92\xa3\x8e\x71\x82\xcc\x82\xc8\x82\xa2\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x82\xcd"
-    "\x88\xb5\x82\xa6\x82\xdc\x82\xb9\x82\xf1\x2e\n";
-// 出力フォルダを作成できません. (the output folder cannot be created)
-constexpr const char folderNotMade[] =
-    "\x8f\x6f\x97\xcd\x83\x74\x83\x48\x83\x8b\x83\x5f\x82\xf0\x8d\xec\x90\xac\x82\xc5\x82\xab\x82\xdc"
-    "\x82\xb9\x82\xf1\x2e\n";
-// データが途中で終わっています. (the data ends part way: a member or piece
-// reached past the end of its source and was filled with 0xFF)
-constexpr const char dataEnded[] =
-    "\x83\x66\x81\x5b\x83\x5e\x82\xaa\x93\x72\x92\x86\x82\xc5\x8f\x49\x82\xed\x82\xc1\x82\xc4\x82\xa2"
-    "\x82\xdc\x82\xb7\x2e\n";
-// ファイル名が長すぎます. (the file name is too long)
-constexpr const char argumentTooLong[] =
-    "\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x82\xaa\x92\xb7\x82\xb7\x82\xac\x82\xdc\x82\xb7\x2e\n";
-}  // namespace message
+// What a message names besides its archive.
+struct MessageNames {
+    std::string member;                // the member or piece, its stored name as listed; empty for none
+    std::vector<MessageField> fields;  // {1}, {2}, ... of the message's texts
+    bool withReason = false;           // the English message ends with why the last call failed
+};
+
+// Flushes standard output, then writes the message in the run's language
+// to standard error, on a line of its own, and returns status so that a
+// driver can end with `return fail(...)`. In Japanese the message is its
+// text alone, after the archive and member where setMessageArchive says
+// so; in English it reads "PROGRAM: ARCHIVE: [MEMBER: ]what[: reason]".
+// On a terminal a line left open on standard output (a listing line whose
+// member failed) is ended first, so that the message stands on a line of
+// its own; a file or pipe gets the bytes as printed.
+int fail(const MessageText& message, int status, const MessageNames& names = {});
+
+// A line on standard error that belongs to no archive: in English after
+// the program's name, in Japanese as it is.
+void printMessageLine(const MessageText& message, const std::vector<MessageField>& fields);
+
+// A refused command line: the line that says what was wrong (none for no
+// argument at all), the usage line, whose {1} is the program's invocation
+// name as the command line gave it, and the line that points to the help.
+// Returns the status of an argument error.
+int failUsage(const MessageText* refusal, const std::vector<MessageField>& refusalFields, const MessageText& usage,
+              const char* invocationName);
 
 // Exit statuses shared by both programs.
 namespace status {

@@ -32,9 +32,3 @@ struct MemberChoice {
 // pattern, or there is none, and matches no exclude pattern.
 bool isChosen(const MemberChoice& choice, std::string_view name, CharacterSet characters);
 
-namespace message {
-// 該当するファイルがありません. (no file matches)
-constexpr const char noMemberChosen[] =
-    "\x8a\x59\x93\x96\x82\xb7\x82\xe9\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xa0\x82\xe8\x82\xdc"
-    "\x82\xb9\x82\xf1\x2e\n";
-}  // namespace message

@@ -169,8 +169,10 @@ MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t co
 {
     // A name that no folder can hold is refused before any folder is
     // asked, so that a test refuses it where unpacking would.
-    if (name[0] == '\0')
+    if (name[0] == '\0') {
+        noteFailure(Refusal::emptyName);
         return {CopyResult::notCreated, 0};
+    }
     switch (source.destination) {
     case MemberDestination::standardOutput:
         output.pipeToStandardOutput();
@@ -213,10 +215,4 @@ MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t co
 bool closeMember(MemberFile& output, TimeValue time)
 {
     return output.close(time);
-}
-
-int reportCopyFailure(CopyResult result)
-{
-    const bool readFailed = result == CopyResult::readFailed;
-    return fail(readFailed ? message::readFailed : message::writeFailed, status::writeError);
 }

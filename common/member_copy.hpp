@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <string_view>
 
 #include "platform.hpp"
 
@@ -111,6 +112,7 @@ enum class MemberDestination {
 // the first member) and the window.
 struct MemberSource {
     std::FILE* stream = nullptr;
+    const char* path = "";  // as the messages name it
     ProtectedFiles protectedFiles;
     MemberDestination destination = MemberDestination::files;
     bool keepExisting = false;
@@ -163,6 +165,10 @@ bool closeMember(MemberFile& output, TimeValue time = MemberFile::noFileTime);
 // the missing ones.
 bool standardOutputFailed();
 
-// Reports a copy that failed with its message and returns its exit status.
-// A file that cannot be created is reported as a write failure.
-int reportCopyFailure(CopyResult result);
+// Reports a copy of the member (piece) of that name that failed, with its
+// message and the reason, and returns its exit status. A file that cannot
+// be created is reported as a write failure.
+int reportCopyFailure(CopyResult result, const MemberSource& source, std::string_view memberName);
+
+// Reports a member's file whose close failed.
+int reportCloseFailure(const MemberSource& source, std::string_view memberName);

@@ -1,7 +1,7 @@
 // The output folder: its name cut from the argument, entering and leaving.
 #include "output_folder.hpp"
 
-#include "console.hpp"
+#include "messages.hpp"
 #include "platform.hpp"
 
 #include <cstring>
@@ -19,13 +19,13 @@ ArgumentCheck cutAtLastDot(const char* argument, PathBuffer& folder)
     return ArgumentCheck::ok;
 }
 
-const char* argumentRefusal(ArgumentCheck check)
+const MessageText* argumentRefusal(ArgumentCheck check)
 {
     switch (check) {
     case ArgumentCheck::noDot:
-        return message::argumentWithoutDot;
+        return &message::argumentWithoutDot;
     case ArgumentCheck::tooLong:
-        return message::argumentTooLong;
+        return &message::argumentTooLong;
     case ArgumentCheck::ok:
         break;
     }
@@ -54,8 +54,10 @@ bool appendToPath(PathBuffer& path, const char* suffix)
 
 bool enterOutputFolder(const PathBuffer& folder, bool chosenByUser)
 {
-    if (!chosenByUser && !namesOwnFolder(folder.data()))
+    if (!chosenByUser && !namesOwnFolder(folder.data())) {
+        noteFailure(Refusal::noFolderOfItsOwn);
         return false;
+    }
     // A link there may have been put by anyone who can write beside the
     // archive, and would send the members into a folder of their choosing;
     // a folder the user names may be a link of the user's own.

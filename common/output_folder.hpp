@@ -2,6 +2,7 @@
 // buffers that hold it and its sibling paths.
 #pragma once
 
+#include "messages.hpp"
 #include "platform.hpp"
 
 #include <array>
@@ -25,7 +26,7 @@ enum class ArgumentCheck {
 ArgumentCheck cutAtLastDot(const char* argument, PathBuffer& folder);
 
 // The message that refuses an argument, or nullptr for ArgumentCheck::ok.
-const char* argumentRefusal(ArgumentCheck check);
+const MessageText* argumentRefusal(ArgumentCheck check);
 
 // Puts the folder the user chose to write into (nullptr: none) in place
 // of the cut; false, with folder unchanged, when it would not fit a path

@@ -30,10 +30,13 @@ char** commandLineArguments(int& argc, char* argv[]);
 
 // Windows programs take "/?" as a request for help, as the system's own
 // commands do.
+// A word of '/' and letters, as /l, is an option there, never a file.
 #if defined(_WIN32)
 constexpr bool slashQuestionAsksForHelp = true;
+constexpr bool slashWordsAreOptions = true;
 #else
 constexpr bool slashQuestionAsksForHelp = false;
+constexpr bool slashWordsAreOptions = false;
 #endif
 
 // Adds the archives that one archive argument names to archives. On POSIX
@@ -65,6 +68,72 @@ void releaseFolder(HeldFolder& folder);
 // True when standard output is a terminal (on Windows a console), where a
 // user reads the lines as they come.
 bool standardOutputIsTerminal();
+
+// The languages the programs' messages are in.
+enum class Language {
+    japanese,
+    english,
+};
+
+// The language the user reads messages in. On POSIX systems the messages
+// locale (LC_ALL, else LC_MESSAGES, else LANG) and, where that is not C or
+// POSIX, the first entry of LANGUAGE, as gettext reads them: Japanese for
+// a Japanese locale, for C or POSIX and for none, English for any other.
+// On Windows the user's language of the system's own texts.
+Language userMessageLanguage();
+
+// Why a call here failed, for the message that reports it: the system's
+// own error, or a refusal of the programs' own where no call failed.
+enum class Refusal {
+    none,              // the system's error, in systemError
+    readOnlyMedium,    // the system's error, on a medium that cannot be written
+    protectedFile,     // the name is one of the run's own inputs or logs
+    notPlainFile,      // something other than a plain file is there: a link, a folder, a device
+    severalLinks,      // the file there has other hard links
+    readOnlyFile,      // the file there is read-only
+    folderIsLink,      // the output folder exists as a link (on Windows also a junction)
+    noFolderOfItsOwn,  // the name cut from the argument names no folder of its own
+    leavesFolder,      // the member's name would reach outside the folder
+    deviceName,        // the member's name is one Windows keeps for a device
+    nameNotAllowed,    // the member's name holds what Windows forbids in names
+    emptyName,         // the member's name is empty
+};
+
+struct FailureReason {
+    Refusal refusal = Refusal::none;
+    unsigned long systemError = 0;
+};
+
+inline FailureReason& lastFailureSlot()
+{
+    static FailureReason reason;
+    return reason;
+}
+
+// Notes why the call that is failing fails, for the message.
+inline void noteFailure(Refusal refusal, unsigned long systemError = 0)
+{
+    lastFailureSlot() = {refusal, systemError};
+}
+
+// Why the last call that failed failed.
+inline FailureReason lastFailure()
+{
+    return lastFailureSlot();
+}
+
+// The system's last error as it stands now: errno, or on Windows
+// GetLastError.
+unsigned long currentSystemError();
+
+// Notes the system's last error as the reason of the call that is failing.
+inline void noteSystemFailure()
+{
+    noteFailure(Refusal::none, currentSystemError());
+}
+
+// The system's own text for an error, in English, without a final period.
+std::string systemErrorText(unsigned long error);
 
 // Takes the character set of the user's locale (LC_ALL, LC_CTYPE, LANG)
 // for the texts shown and the names written. Callable again after the

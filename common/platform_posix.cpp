@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -31,8 +32,27 @@ FileIdentity identityOf(const struct stat& status)
 bool mayReplace(const char* name, const ProtectedFiles& protectedFiles)
 {
     struct stat status;
-    return lstat(name, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1
-           && !protectedFiles.holds(identityOf(status)) && faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0;
+    if (lstat(name, &status) != 0) {
+        noteSystemFailure();
+        return false;
+    }
+    if (protectedFiles.holds(identityOf(status))) {
+        noteFailure(Refusal::protectedFile);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        noteFailure(Refusal::notPlainFile);
+        return false;
+    }
+    if (status.st_nlink != 1) {
+        noteFailure(Refusal::severalLinks);
+        return false;
+    }
+    if (faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0) {
+        noteSystemFailure();
+        return false;
+    }
+    return true;
 }
 
 // A new plain file of one link, which no input and no link can be:
@@ -122,7 +142,73 @@ int aboveStandardDescriptors(int descriptor)
     return moved;
 }
 
+// Why a folder could not be opened after its mkdir: a folder that is not
+// there was not made, for the mkdir's reason (a read-only medium, a
+// folder that may not be written); one there as a link is refused as
+// such.
+void noteFolderFailure(int openError, int madeError, bool refuseLink)
+{
+    if (refuseLink && openError == ELOOP)
+        noteFailure(Refusal::folderIsLink);
+    else if (openError == ENOENT && madeError == EROFS)
+        noteFailure(Refusal::readOnlyMedium, static_cast<unsigned long>(madeError));
+    else if (openError == ENOENT && madeError != 0 && madeError != EEXIST)
+        noteFailure(Refusal::none, static_cast<unsigned long>(madeError));
+    else
+        noteFailure(Refusal::none, static_cast<unsigned long>(openError));
+}
+
+// C and POSIX, also with a character set (C.UTF-8), name no language.
+bool isCOrPosixLocale(std::string_view locale)
+{
+    const std::string_view name = locale.substr(0, locale.find_first_of(".@"));
+    return name == "C" || name == "POSIX";
+}
+
+// "ja", "ja_JP", "ja_JP.UTF-8", "ja.eucJP", ...
+bool isJapanese(std::string_view locale)
+{
+    return locale.substr(0, 2) == "ja" && (locale.size() == 2 || std::strchr("_.@", locale[2]) != nullptr);
+}
+
+const char* nonEmptyEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0' ? value : nullptr;
+}
+
 }  // namespace
+
+Language userMessageLanguage()
+{
+    const char* locale = nonEmptyEnvironment("LC_ALL");
+    if (locale == nullptr)
+        locale = nonEmptyEnvironment("LC_MESSAGES");
+    if (locale == nullptr)
+        locale = nonEmptyEnvironment("LANG");
+    if (locale == nullptr || isCOrPosixLocale(locale))
+        return Language::japanese;
+    // As gettext reads it, LANGUAGE lists the languages wanted, the first
+    // first, wherever the locale is not C.
+    std::string_view chosen = locale;
+    if (const char* languages = nonEmptyEnvironment("LANGUAGE")) {
+        const std::string_view first = std::string_view(languages).substr(0, std::strcspn(languages, ":"));
+        if (!first.empty())
+            chosen = first;
+    }
+    return isJapanese(chosen) ? Language::japanese : Language::english;
+}
+
+unsigned long currentSystemError()
+{
+    return static_cast<unsigned long>(errno);
+}
+
+std::string systemErrorText(unsigned long error)
+{
+    // The messages locale stays C, whose texts are English.
+    return std::strerror(static_cast<int>(error));
+}
 
 void useLocaleCharacterSet()
 {
@@ -252,7 +338,7 @@ bool makeAndEnterFolder(const char* path, bool refuseLink)
     // the open decides. It follows no link in the last part with
     // refuseLink, and the folder it opened is the one entered: a link
     // swapped in after the mkdir is refused too.
-    (void)mkdir(path, 0777);
+    const int madeError = mkdir(path, 0777) == 0 ? 0 : errno;
 #if defined(O_PATH)
     // A folder the user may enter without reading it opens as a path.
     int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
@@ -262,9 +348,13 @@ bool makeAndEnterFolder(const char* path, bool refuseLink)
     if (refuseLink)
         flags |= O_NOFOLLOW;
     const int folder = open(path, flags);
-    if (folder < 0)
+    if (folder < 0) {
+        noteFolderFailure(errno, madeError, refuseLink);
         return false;
+    }
     const bool entered = fchdir(folder) == 0;
+    if (!entered)
+        noteSystemFailure();
     close(folder);
     return entered;
 }
@@ -286,15 +376,23 @@ std::FILE* openInputFile(const char* path)
     // Not waiting for a writer: a FIFO without one then reads as empty
     // instead of holding the run in the open.
     const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
+    if (descriptor < 0) {
+        noteSystemFailure();
         return nullptr;
+    }
     // A directory opens for reading here; reading it only fails later.
     struct stat status;
     std::FILE* file = nullptr;
-    if (fcntl(descriptor, F_SETFL, 0) == 0 && fstat(descriptor, &status) == 0 && !S_ISDIR(status.st_mode))
-        file = fdopen(descriptor, "rb");
-    if (file == nullptr)
+    if (fcntl(descriptor, F_SETFL, 0) == 0 && fstat(descriptor, &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            errno = EISDIR;
+        else
+            file = fdopen(descriptor, "rb");
+    }
+    if (file == nullptr) {
+        noteSystemFailure();
         close(descriptor);
+    }
     return file;
 }
 
@@ -315,6 +413,8 @@ std::size_t readAt(std::FILE* input, std::int64_t offset, unsigned char* bytes, 
         if (read < 0 && errno == EINTR)
             continue;
         failed = read < 0;
+        if (failed)
+            noteSystemFailure();
         if (read <= 0)
             break;
         got += static_cast<std::size_t>(read);
@@ -351,8 +451,14 @@ int createOutputFile(const char* storedName, const ProtectedFiles& protectedFile
     int descriptor = createNewFile(name);
     if (descriptor < 0 && errno == EEXIST && keepExisting)
         return keptExistingName;
-    if (descriptor < 0 && errno == EEXIST && mayReplace(name, protectedFiles) && unlink(name) == 0)
-        descriptor = createNewFile(name);
+    if (descriptor < 0 && errno != EEXIST) {
+        noteSystemFailure();
+    } else if (descriptor < 0 && mayReplace(name, protectedFiles)) {
+        if (unlink(name) == 0)
+            descriptor = createNewFile(name);
+        if (descriptor < 0)
+            noteSystemFailure();
+    }
     return aboveStandardDescriptors(descriptor);
 }
 
@@ -362,12 +468,19 @@ std::size_t writeToFile(int file, const unsigned char* bytes, std::size_t count)
     do
         written = write(file, bytes, count);
     while (written < 0 && errno == EINTR);
-    return written > 0 ? static_cast<std::size_t>(written) : 0;
+    if (written > 0)
+        return static_cast<std::size_t>(written);
+    // A write that takes nothing without an error has met a full disk.
+    noteFailure(Refusal::none, written == 0 ? ENOSPC : currentSystemError());
+    return 0;
 }
 
 bool closeFile(int file)
 {
-    return close(file) == 0;
+    if (close(file) == 0)
+        return true;
+    noteSystemFailure();
+    return false;
 }
 
 int keepFileHandle(int file)
@@ -427,7 +540,10 @@ bool isRefusedOnThisSystem(const char* name)
     std::string converted;
     if (!convertShiftJisText(name, converted))
         return false;
-    return converted == "." || converted == ".." || converted.find('/') != std::string::npos;
+    if (converted != "." && converted != ".." && converted.find('/') == std::string::npos)
+        return false;
+    noteFailure(Refusal::leavesFolder);
+    return true;
 }
 
 bool runsInConsoleOfItsOwn()

@@ -6,6 +6,7 @@
 #include "platform.hpp"
 
 #include <cstring>
+#include <string>
 
 bool answerInfoRequest(int argc, char* argv[], const char* help, const char* programName)
 {
@@ -32,38 +33,62 @@ bool isEither(const char* argument, const char* shortForm, const char* longForm)
     return std::strcmp(argument, shortForm) == 0 || std::strcmp(argument, longForm) == 0;
 }
 
-// Sets the mode once: a second mode, or the same one again, is refused.
-bool setMode(RunSettings& settings, RunMode mode)
+// The words that set the options that may be given once, as typed: the
+// ones a refusal names.
+struct OptionWords {
+    const char* mode = nullptr;
+    const char* folder = nullptr;
+    const char* pipe = nullptr;
+    const char* keep = nullptr;
+    const char* lowerCase = nullptr;
+    const char* quiet = nullptr;
+};
+
+void refuse(CommandLineRefusal& refusal, const MessageText& message, const char* word, const char* other = nullptr)
 {
-    if (settings.mode != RunMode::unpack)
+    refusal.message = &message;
+    refusal.fields = {pathField(word)};
+    if (other != nullptr)
+        refusal.fields.push_back(pathField(other));
+}
+
+// Sets the mode once: a second mode is refused, and the same one again.
+bool setMode(RunSettings& settings, OptionWords& words, RunMode mode, const char* word, CommandLineRefusal& refusal)
+{
+    if (settings.mode == mode) {
+        refuse(refusal, message::optionTwice, word);
         return false;
+    }
+    if (settings.mode != RunMode::unpack) {
+        refuse(refusal, message::optionsExclusive, word, words.mode);
+        return false;
+    }
     settings.mode = mode;
+    words.mode = word;
     return true;
 }
 
-bool setFolder(RunSettings& settings, const char* folder)
+bool setFolder(RunSettings& settings, OptionWords& words, const char* folder, const char* word,
+               CommandLineRefusal& refusal)
 {
-    if (settings.folder != nullptr)
+    if (settings.folder != nullptr) {
+        refuse(refusal, message::optionTwice, word);
         return false;
+    }
     settings.folder = folder;
+    words.folder = word;
     return true;
 }
 
 // Sets a switch once: the same one again is refused.
-bool setSwitch(bool& option)
+bool setSwitch(bool& option, const char*& optionWord, const char* word, CommandLineRefusal& refusal)
 {
-    if (option)
+    if (option) {
+        refuse(refusal, message::optionTwice, word);
         return false;
+    }
     option = true;
-    return true;
-}
-
-// -i and -x may be given as often as wanted; false without the pattern.
-bool addPattern(std::vector<const char*>& patterns, const char* pattern)
-{
-    if (pattern == nullptr)
-        return false;
-    patterns.push_back(pattern);
+    optionWord = word;
     return true;
 }
 
@@ -75,17 +100,43 @@ const char* valueAfter(const char* argument, const char* nameEquals)
 }
 
 // Options that exclude each other.
-bool combinationAllowed(const RunSettings& settings)
+bool combinationAllowed(const RunSettings& settings, const OptionWords& words, CommandLineRefusal& refusal)
 {
-    const bool listing = settings.mode == RunMode::list;
-    return !(settings.pipe && settings.mode != RunMode::unpack) && !(settings.quiet && listing);
+    if (settings.pipe && settings.mode != RunMode::unpack) {
+        refuse(refusal, message::optionsExclusive, words.pipe, words.mode);
+        return false;
+    }
+    if (settings.quiet && settings.mode == RunMode::list) {
+        refuse(refusal, message::optionsExclusive, words.quiet, words.mode);
+        return false;
+    }
+    return true;
+}
+
+// A Windows user types options as the system's own commands take them,
+// /l for -l: such a word is an option this program does not know, never a
+// file to unpack. "/?" asks for the help.
+bool isSlashOption(const char* argument)
+{
+    if (!slashWordsAreOptions || argument[0] != '/' || argument[1] == '\0')
+        return false;
+    for (const char* c = argument + 1; *c != '\0'; ++c) {
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z')))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-std::optional<RunSettings> readRunSettings(int argc, char* argv[])
+std::optional<RunSettings> readRunSettings(int argc, char* argv[], const MessageText& noArchive,
+                                           CommandLineRefusal& refusal)
 {
     RunSettings settings;
+    OptionWords words;
+    refusal = {};
+    if (argc < 2)
+        return std::nullopt;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
@@ -93,6 +144,12 @@ std::optional<RunSettings> readRunSettings(int argc, char* argv[])
         // whatever it looks like: a pattern is never an archive, so it is
         // never expanded as one either.
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        const bool takesNext = isEither(argument, "-d", "--directory") || isEither(argument, "-i", "--include")
+                               || isEither(argument, "-x", "--exclude");
+        if (!optionsEnded && takesNext && next == nullptr) {
+            refuse(refusal, message::valueMissing, argument);
+            return std::nullopt;
+        }
         const char* value = nullptr;
         bool accepted = true;
         if (optionsEnded) {
@@ -100,34 +157,40 @@ std::optional<RunSettings> readRunSettings(int argc, char* argv[])
         } else if (std::strcmp(argument, "--") == 0) {
             optionsEnded = true;
         } else if (isEither(argument, "-l", "--list")) {
-            accepted = setMode(settings, RunMode::list);
+            accepted = setMode(settings, words, RunMode::list, argument, refusal);
         } else if (isEither(argument, "-t", "--test")) {
-            accepted = setMode(settings, RunMode::test);
+            accepted = setMode(settings, words, RunMode::test, argument, refusal);
         } else if (isEither(argument, "-d", "--directory")) {
-            accepted = next != nullptr && setFolder(settings, next);
+            accepted = setFolder(settings, words, next, argument, refusal);
             ++i;
         } else if ((value = valueAfter(argument, "--directory=")) != nullptr) {
-            accepted = setFolder(settings, value);
+            accepted = setFolder(settings, words, value, argument, refusal);
         } else if (isEither(argument, "-i", "--include")) {
-            accepted = addPattern(settings.choice.includes, next);
+            settings.choice.includes.push_back(next);
             ++i;
         } else if ((value = valueAfter(argument, "--include=")) != nullptr) {
             settings.choice.includes.push_back(value);
         } else if (isEither(argument, "-x", "--exclude")) {
-            accepted = addPattern(settings.choice.excludes, next);
+            settings.choice.excludes.push_back(next);
             ++i;
         } else if ((value = valueAfter(argument, "--exclude=")) != nullptr) {
             settings.choice.excludes.push_back(value);
         } else if (isEither(argument, "-p", "--pipe")) {
-            accepted = setSwitch(settings.pipe);
+            accepted = setSwitch(settings.pipe, words.pipe, argument, refusal);
         } else if (isEither(argument, "-k", "--keep")) {
-            accepted = setSwitch(settings.keep);
+            accepted = setSwitch(settings.keep, words.keep, argument, refusal);
         } else if (isEither(argument, "-L", "--lower-case")) {
-            accepted = setSwitch(settings.lowerCase);
+            accepted = setSwitch(settings.lowerCase, words.lowerCase, argument, refusal);
         } else if (isEither(argument, "-q", "--quiet")) {
-            accepted = setSwitch(settings.quiet);
+            accepted = setSwitch(settings.quiet, words.quiet, argument, refusal);
+        } else if (isSlashOption(argument)) {
+            const std::string dashed = std::string("-") + (argument + 1);
+            refuse(refusal, message::slashOption, argument);
+            refusal.fields.push_back(pathField(dashed));
+            accepted = false;
         } else if (argument[0] == '-' && std::strchr(argument, '.') == nullptr) {
             // No archive path could be meant: every archive needs its dot.
+            refuse(refusal, message::unknownOption, argument);
             accepted = false;
         } else {
             settings.archives.push_back(argument);
@@ -135,7 +198,11 @@ std::optional<RunSettings> readRunSettings(int argc, char* argv[])
         if (!accepted)
             return std::nullopt;
     }
-    if (settings.archives.empty() || !combinationAllowed(settings))
+    if (!combinationAllowed(settings, words, refusal))
         return std::nullopt;
+    if (settings.archives.empty()) {
+        refusal.message = &noArchive;
+        return std::nullopt;
+    }
     return settings;
 }

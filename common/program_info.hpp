@@ -3,6 +3,7 @@
 #pragma once
 
 #include "member_choice.hpp"
+#include "messages.hpp"
 
 #include <optional>
 #include <vector>
@@ -34,6 +35,13 @@ struct RunSettings {
     bool writesFiles() const { return mode == RunMode::unpack && !pipe; }
 };
 
+// What was wrong with a refused command line: the message that says so,
+// with the words it names; no message when there was no argument at all.
+struct CommandLineRefusal {
+    const MessageText* message = nullptr;
+    std::vector<MessageField> fields;
+};
+
 // Reads the command line: -l/--list, -t/--test, -d DIR, --directory DIR,
 // --directory=DIR, -p/--pipe, -k/--keep, -L/--lower-case, -q/--quiet, and
 // as often as wanted -i PATTERN, --include PATTERN, --include=PATTERN,
@@ -41,8 +49,10 @@ struct RunSettings {
 // stand, and -- after which every word is an archive; every other word is
 // an archive. The word after -d, -i or -x (or their long forms) is its
 // value, whatever it looks like, and never an archive. Nothing (the usage
-// line is due) for an unknown option, any but -i and -x given twice,
+// line is due), with refusal saying why, for an unknown option (on Windows
+// also a word of '/' and letters, as /l), any but -i and -x given twice,
 // --list with --test, --pipe with --list or --test, --quiet with --list,
-// an option without its value, or no archive. An unknown word that holds a
-// dot, as in -x.IDX, is an archive.
-std::optional<RunSettings> readRunSettings(int argc, char* argv[]);
+// an option without its value, or no archive (noArchive says so). An
+// unknown word that holds a dot, as in -x.IDX, is an archive.
+std::optional<RunSettings> readRunSettings(int argc, char* argv[], const MessageText& noArchive,
+                                           CommandLineRefusal& refusal);

@@ -18,8 +18,10 @@ bool isSeparator(unsigned char byte)
 
 bool isSafeMemberName(const char* name)
 {
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+        noteFailure(Refusal::leavesFolder);
         return false;
+    }
     const auto* bytes = reinterpret_cast<const unsigned char*>(name);
     for (std::size_t i = 0; bytes[i] != '\0'; ++i) {
         // A lead byte with a valid trail forms one character, so a trail
@@ -29,8 +31,10 @@ bool isSafeMemberName(const char* name)
             ++i;
             continue;
         }
-        if (isSeparator(bytes[i]))
+        if (isSeparator(bytes[i])) {
+            noteFailure(Refusal::leavesFolder);
             return false;
+        }
     }
     // The name as the disk will carry it, in the user's character set or
     // decoded on Windows, must pass as well.

@@ -1,6 +1,8 @@
 // Selection of the build under test, and its file names as seen here.
 #include "build_under_test.hpp"
 
+#include "expected_text.hpp"
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -60,6 +62,14 @@ std::string hostFileName(const std::string& systemName)
 std::string invocationName(const std::string& program)
 {
     return testingWindowsBuild() ? windowsPath(program) : program;
+}
+
+std::string usageLines(const std::string& program)
+{
+    const bool forVoxaunpack = program == voxaunpack;
+    const std::string name = forVoxaunpack ? "voxaunpack" : "ripacut";
+    const std::string usage = "Usage: " + invocationName(program) + (forVoxaunpack ? " file \n" : " [RIPA.DAT type file]\n");
+    return usage + (testingWindowsBuild() ? refusal::helpHintWithSlash(name) : refusal::helpHint(name));
 }
 
 std::string windowsPath(const std::string& hostPath)

@@ -24,6 +24,11 @@ std::string hostFileName(const std::string& systemName);
 // program: Wine hands a Windows program its path on drive Z:.
 std::string invocationName(const std::string& program);
 
+// What a refused command line prints after the line that says why, in
+// Japanese: the usage line and the pointer to the help (on Windows also
+// to /?).
+std::string usageLines(const std::string& program);
+
 // A path of this side as a Windows program names it: on drive Z:, with
 // backslashes.
 std::string windowsPath(const std::string& hostPath);

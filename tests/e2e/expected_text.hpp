@@ -50,3 +50,42 @@ inline std::string listingLine(const std::string& name, unsigned size, unsigned 
     std::snprintf(line, sizeof line, "%-12s %8x 1980/00/00 00:00:00 %08x", name.c_str(), size, offset);
     return line;
 }
+
+// The line that says why a command line was refused, before the usage
+// line: in Japanese (the texts above) and in English (after the program's
+// name).
+namespace refusal {
+inline std::string unknownOption(const std::string& word)
+{
+    return "\x95\x73\x96\xbe\x82\xc8\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93\x82\xc5\x82\xb7: " + word + ".\n";
+}
+inline std::string givenTwice(const std::string& word)
+{
+    return "\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93\x82\xaa\x93\xf1\x93\x78\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xc4"
+           "\x82\xa2\x82\xdc\x82\xb7: "
+           + word + ".\n";
+}
+inline std::string exclusive(const std::string& word, const std::string& other)
+{
+    return word + " \x82\xcd " + other + " \x82\xc6\x88\xea\x8f\x8f\x82\xc9\x8e\x67\x82\xa6\x82\xdc\x82\xb9\x82\xf1.\n";
+}
+inline std::string valueMissing(const std::string& word)
+{
+    return word + " \x82\xcc\x92\x6c\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1.\n";
+}
+inline const std::string noIndex = "\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4e\x83\x58\x83\x74\x83\x40\x83\x43\x83\x8b"
+                                   "\x82\xaa\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1.\n";
+inline const std::string noFile =
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1.\n";
+// The line after the usage line, with the program's own name.
+inline std::string helpHint(const std::string& name)
+{
+    return "\x8f\xda\x82\xb5\x82\xad\x82\xcd " + name
+           + " --help \x82\xf0\x8e\xc0\x8d\x73\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2.\n";
+}
+inline std::string helpHintWithSlash(const std::string& name)
+{
+    return "\x8f\xda\x82\xb5\x82\xad\x82\xcd " + name + " --help \x82\xdc\x82\xbd\x82\xcd " + name
+           + " /? \x82\xf0\x8e\xc0\x8d\x73\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2.\n";
+}
+}  // namespace refusal

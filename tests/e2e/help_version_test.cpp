@@ -142,23 +142,27 @@ TEST(HelpAndVersion, AnswerOnStandardOutputAndTouchNothing)
 // archive, and the exact words later on are unknown options of a run.
 TEST(HelpAndVersion, NearMissesGetTheUsageLineAndNamesWithADotStayFileNames)
 {
-    const std::string voxaunpackUsage = "Usage: " + invocationName(voxaunpack) + " file \n";
+    const auto voxaunpackUsage = [](const std::string& word) {
+        return refusal::unknownOption(word) + usageLines(voxaunpack);
+    };
     const std::vector<FailureCase> voxaunpackCases = {
-        {"--HELP", {"--HELP"}, nullptr, "", voxaunpackUsage, 1},
-        {"-help", {"-help"}, nullptr, "", voxaunpackUsage, 1},
-        {"--version=1", {"--version=1"}, nullptr, "", voxaunpackUsage, 1},
+        {"--HELP", {"--HELP"}, nullptr, "", voxaunpackUsage("--HELP"), 1},
+        {"-help", {"-help"}, nullptr, "", voxaunpackUsage("-help"), 1},
+        {"--version=1", {"--version=1"}, nullptr, "", voxaunpackUsage("--version=1"), 1},
         {"-h.IDX", {"-h.IDX"}, nullptr, "", text::indexNotOpened, 1},
         {"--version.IDX", {"--version.IDX"}, nullptr, "", text::indexNotOpened, 1},
         {"--helper.IDX", {"--helper.IDX"}, nullptr, "", text::indexNotOpened, 1},
-        {"--help second", {"NONE.IDX", "--help"}, nullptr, "", voxaunpackUsage, 1},
+        {"--help second", {"NONE.IDX", "--help"}, nullptr, "", voxaunpackUsage("--help"), 1},
     };
     expectFailures(voxaunpack, voxaunpackCases);
-    const std::string ripacutUsage = "Usage: " + invocationName(ripacut) + " [RIPA.DAT type file]\n";
+    const auto ripacutUsage = [](const std::string& word) {
+        return refusal::unknownOption(word) + usageLines(ripacut);
+    };
     const std::vector<FailureCase> ripacutCases = {
-        {"--Version", {"--Version"}, nullptr, "", ripacutUsage, 1},
+        {"--Version", {"--Version"}, nullptr, "", ripacutUsage("--Version"), 1},
         {"-h.DAT", {"-h.DAT"}, nullptr, "", text::inputNotOpened, 1},
         {"--help.DAT", {"--help.DAT"}, nullptr, "", text::inputNotOpened, 1},
-        {"--version second", {"NONE.DAT", "--version"}, nullptr, "", ripacutUsage, 1},
+        {"--version second", {"NONE.DAT", "--version"}, nullptr, "", ripacutUsage("--version"), 1},
     };
     expectFailures(ripacut, ripacutCases);
 }

@@ -241,7 +241,7 @@ TEST(NamesInTheLocale, MessagesOfBothProgramsFollowTheLocale)
     // The usage line names the program as it was started.
     TempFolder folder;
     const RunResult usage = runProgram(voxaunpack, {}, folder.path(), inLocale("C.UTF-8"));
-    EXPECT_EQ(usage.err, "Usage: " + voxaunpack + " file \n");
+    EXPECT_EQ(usage.err, "Usage: " + voxaunpack + " file \n詳しくは voxaunpack --help を実行してください.\n");
     EXPECT_EQ(usage.status, 1);
 }
 

@@ -218,7 +218,7 @@ TEST_F(Ripacut, ReportsEveryFailureWithItsMessageAndStatus)
     expectFailures(
         program,
         {
-            {"no argument", {}, nullptr, "", "Usage: " + invocationName(program) + " [RIPA.DAT type file]\n", 1},
+            {"no argument", {}, nullptr, "", usageLines(program), 1},
             {"missing input", {"NONE.DAT"}, nullptr, "", text::inputNotOpened, 1},
             {"input is a folder",
              {"DIR.DAT"},

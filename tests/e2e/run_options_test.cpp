@@ -66,12 +66,6 @@ void layOutBoth(const std::string& folder)
     layOutCut(folder);
 }
 
-std::string usageOf(const std::string& program)
-{
-    const std::string format = program == voxaunpack ? " file \n" : " [RIPA.DAT type file]\n";
-    return "Usage: " + invocationName(program) + format;
-}
-
 struct OptionCase {
     const char* title;
     const std::string& program;
@@ -139,81 +133,91 @@ TEST(OptionGrammar, OptionsBeforeTheArchiveAreRead)
     });
 }
 
-TEST(OptionGrammar, EveryOtherCommandLineGetsTheUsageLineAndTouchesNothing)
+// A refused command line: the words, and the line that says why.
+struct RefusedLine {
+    std::vector<std::string> arguments;
+    std::string why;  // with "NO ARCHIVE" for the program's own line
+};
+
+TEST(OptionGrammar, EveryOtherCommandLineSaysWhyGetsTheUsageLineAndTouchesNothing)
 {
-    const std::vector<std::vector<std::string>> refused = {
-        {"-"},
-        {"-", "GAME.IDX"},
-        {"-x", "GAME.IDX"},  // a pattern, and no archive
-        {"--helpx"},
-        {"-H"},
-        {"-version"},
-        {"--HELP"},
-        {"--list=1", "GAME.IDX"},
-        {"-l", "-l", "GAME.IDX"},
-        {"-l", "--list", "GAME.IDX"},
-        {"-t", "--test", "GAME.IDX"},
-        {"-l", "-t", "GAME.IDX"},
-        {"--test", "-l", "GAME.IDX"},
-        {"-d", "A", "-d", "B", "GAME.IDX"},
-        {"-d", "A", "--directory=B", "GAME.IDX"},
-        {"-dOUT", "-l", "GAME.IDX"},
-        {"-d=OUT", "-l", "GAME.IDX"},
-        {"--directoryOUT", "-l", "GAME.IDX"},
-        {"--directory-l", "GAME.IDX"},
-        {"--directory=", "--directory=", "GAME.IDX"},
-        {"-d"},
-        {"-l", "-d"},
-        {"--directory"},
-        {"-l"},
-        {"-t", "-d", "OUT"},
-        {"-l", "--"},
-        {"--"},
-        {"-l", "--help"},
-        {"-y", "GAME.IDX"},
-        {"-i"},
-        {"GAME.IDX", "-i"},
-        {"GAME.IDX", "--include"},
-        {"GAME.IDX", "-x"},
-        {"GAME.IDX", "--exclude"},
-        {"-i", "GAME.IDX"},
-        {"--include=GAME.IDX"},
-        {"--exclude=*.IDX"},
-        {"-I", "A", "GAME.IDX"},
-        {"-p", "-p", "GAME.IDX"},
-        {"-p", "--pipe", "GAME.IDX"},
-        {"--pipe=1", "GAME.IDX"},
-        {"-p", "-l", "GAME.IDX"},
-        {"-t", "--pipe", "GAME.IDX"},
-        {"-k", "--keep", "GAME.IDX"},
-        {"-L", "-L", "GAME.IDX"},
-        {"--lower-case", "--lower-case", "GAME.IDX"},
-        {"-q", "-q", "GAME.IDX"},
-        {"-q", "-l", "GAME.IDX"},
-        {"--list", "--quiet", "GAME.IDX"},
-        {"-P", "GAME.IDX"},
-        {"-K", "GAME.IDX"},
-        {"-Q", "GAME.IDX"},
+    using namespace refusal;
+    const std::string noArchive = "NO ARCHIVE";
+    const std::vector<RefusedLine> refused = {
+        {{"-"}, unknownOption("-")},
+        {{"-", "GAME.IDX"}, unknownOption("-")},
+        {{"-x", "GAME.IDX"}, noArchive},  // a pattern, and no archive
+        {{"--helpx"}, unknownOption("--helpx")},
+        {{"-H"}, unknownOption("-H")},
+        {{"-version"}, unknownOption("-version")},
+        {{"--HELP"}, unknownOption("--HELP")},
+        {{"--list=1", "GAME.IDX"}, unknownOption("--list=1")},
+        {{"-l", "-l", "GAME.IDX"}, givenTwice("-l")},
+        {{"-l", "--list", "GAME.IDX"}, givenTwice("--list")},
+        {{"-t", "--test", "GAME.IDX"}, givenTwice("--test")},
+        {{"-l", "-t", "GAME.IDX"}, exclusive("-t", "-l")},
+        {{"--test", "-l", "GAME.IDX"}, exclusive("-l", "--test")},
+        {{"-d", "A", "-d", "B", "GAME.IDX"}, givenTwice("-d")},
+        {{"-d", "A", "--directory=B", "GAME.IDX"}, givenTwice("--directory=B")},
+        {{"-dOUT", "-l", "GAME.IDX"}, unknownOption("-dOUT")},
+        {{"-d=OUT", "-l", "GAME.IDX"}, unknownOption("-d=OUT")},
+        {{"--directoryOUT", "-l", "GAME.IDX"}, unknownOption("--directoryOUT")},
+        {{"--directory-l", "GAME.IDX"}, unknownOption("--directory-l")},
+        {{"--directory=", "--directory=", "GAME.IDX"}, givenTwice("--directory=")},
+        {{"-d"}, valueMissing("-d")},
+        {{"-l", "-d"}, valueMissing("-d")},
+        {{"--directory"}, valueMissing("--directory")},
+        {{"-l"}, noArchive},
+        {{"-t", "-d", "OUT"}, noArchive},
+        {{"-l", "--"}, noArchive},
+        {{"--"}, noArchive},
+        {{"-l", "--help"}, unknownOption("--help")},
+        {{"-y", "GAME.IDX"}, unknownOption("-y")},
+        {{"-i"}, valueMissing("-i")},
+        {{"GAME.IDX", "-i"}, valueMissing("-i")},
+        {{"GAME.IDX", "--include"}, valueMissing("--include")},
+        {{"GAME.IDX", "-x"}, valueMissing("-x")},
+        {{"GAME.IDX", "--exclude"}, valueMissing("--exclude")},
+        {{"-i", "GAME.IDX"}, noArchive},
+        {{"--include=GAME.IDX"}, noArchive},
+        {{"--exclude=*.IDX"}, noArchive},
+        {{"-I", "A", "GAME.IDX"}, unknownOption("-I")},
+        {{"-p", "-p", "GAME.IDX"}, givenTwice("-p")},
+        {{"-p", "--pipe", "GAME.IDX"}, givenTwice("--pipe")},
+        {{"--pipe=1", "GAME.IDX"}, unknownOption("--pipe=1")},
+        {{"-p", "-l", "GAME.IDX"}, exclusive("-p", "-l")},
+        {{"-t", "--pipe", "GAME.IDX"}, exclusive("--pipe", "-t")},
+        {{"-k", "--keep", "GAME.IDX"}, givenTwice("--keep")},
+        {{"-L", "-L", "GAME.IDX"}, givenTwice("-L")},
+        {{"--lower-case", "--lower-case", "GAME.IDX"}, givenTwice("--lower-case")},
+        {{"-q", "-q", "GAME.IDX"}, givenTwice("-q")},
+        {{"-q", "-l", "GAME.IDX"}, exclusive("-q", "-l")},
+        {{"--list", "--quiet", "GAME.IDX"}, exclusive("--quiet", "--list")},
+        {{"-P", "GAME.IDX"}, unknownOption("-P")},
+        {{"-K", "GAME.IDX"}, unknownOption("-K")},
+        {{"-Q", "GAME.IDX"}, unknownOption("-Q")},
+        {{"-qL", "GAME.IDX"}, unknownOption("-qL")},
         // The same refusals after and between archives.
-        {"GAME.IDX", "-"},
-        {"GAME.IDX", "-H"},
-        {"GAME.IDX", "--help"},
-        {"GAME.IDX", "-l", "-l"},
-        {"-l", "GAME.IDX", "-t"},
-        {"GAME.IDX", "-d"},
-        {"-d", "A", "GAME.IDX", "-d", "B"},
-        {"GAME.IDX", "GAME.IDX", "--directory=B", "-d", "A"},
-        {"-d", "OUT", "--"},
+        {{"GAME.IDX", "-"}, unknownOption("-")},
+        {{"GAME.IDX", "-H"}, unknownOption("-H")},
+        {{"GAME.IDX", "--help"}, unknownOption("--help")},
+        {{"GAME.IDX", "-l", "-l"}, givenTwice("-l")},
+        {{"-l", "GAME.IDX", "-t"}, exclusive("-t", "-l")},
+        {{"GAME.IDX", "-d"}, valueMissing("-d")},
+        {{"-d", "A", "GAME.IDX", "-d", "B"}, givenTwice("-d")},
+        {{"GAME.IDX", "GAME.IDX", "--directory=B", "-d", "A"}, givenTwice("-d")},
+        {{"-d", "OUT", "--"}, noArchive},
     };
     std::vector<OptionCase> cases;
     for (const std::string* program : {&voxaunpack, &ripacut}) {
-        for (const auto& arguments : refused) {
-            std::vector<std::string> forProgram = arguments;
+        for (const RefusedLine& line : refused) {
+            std::vector<std::string> forProgram = line.arguments;
             for (std::string& argument : forProgram) {
                 if (*program == ripacut && argument == "GAME.IDX")
                     argument = "CUT.DAT";
             }
-            cases.push_back({"refused", *program, forProgram, layOutBoth, "", usageOf(*program), 1, {}});
+            const std::string why = line.why != noArchive ? line.why : *program == voxaunpack ? noIndex : noFile;
+            cases.push_back({"refused", *program, forProgram, layOutBoth, "", why + usageLines(*program), 1, {}});
         }
     }
     for (std::size_t i = 0; i < cases.size(); ++i) {

@@ -132,7 +132,7 @@ TEST_F(Voxaunpack, ReportsEveryFailureWithItsMessageAndStatus)
 {
     const std::string longName(260, 'x');
     const std::vector<FailureCase> cases = {
-        {"no argument", {}, nullptr, "", "Usage: " + invocationName(program) + " file \n", 1},
+        {"no argument", {}, nullptr, "", usageLines(program), 1},
         {"missing index", {"NONE.IDX"}, nullptr, "", text::indexNotOpened, 1},
         {"index is a folder",
          {"DIR.IDX"},
