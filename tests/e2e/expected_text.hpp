@@ -89,3 +89,13 @@ inline std::string helpHintWithSlash(const std::string& name)
            + " /? \x82\xf0\x8e\xc0\x8d\x73\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2.\n";
 }
 }  // namespace refusal
+
+// The last line of a run over several archives when some did not
+// complete: "TOTAL 個中 COUNT 個のアーカイブ (ripacut: ファイル) が完了しません
+// でした: LIST".
+inline std::string summaryLine(bool ofIndexes, int count, int total, const std::string& list)
+{
+    const std::string what = ofIndexes ? "\x83\x41\x81\x5b\x83\x4a\x83\x43\x83\x75" : "\x83\x74\x83\x40\x83\x43\x83\x8b";
+    return std::to_string(total) + " \x8c\xc2\x92\x86 " + std::to_string(count) + " \x8c\xc2\x82\xcc" + what
+           + "\x82\xaa\x8a\xae\x97\xb9\x82\xb5\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd: " + list + "\n";
+}

@@ -215,15 +215,18 @@ TEST(MemberChoiceOption, EachArchiveOfSeveralIsChosenFrom)
     Tree made = gameFiles(false, true, false);
     expectRuns({
         {"the second has no match", voxaunpack, {"-i", "*.BMP", "GAME.IDX", "OTHER.IDX"}, layOutAll,
-         "GAME.IDX:\n" + gameHeader + titleLine + "\nOTHER.IDX:\n" + otherHeader, noMemberChosen, 1, made},
+         "GAME.IDX:\n" + gameHeader + titleLine + "\nOTHER.IDX:\n" + otherHeader,
+         "OTHER.IDX: " + noMemberChosen + summaryLine(true, 1, 2, "OTHER.IDX (1)"), 1, made},
         {"the first has no match", voxaunpack, {"OTHER.IDX", "GAME.IDX", "-i", "*.BMP"}, layOutAll,
-         "OTHER.IDX:\n" + otherHeader + "\nGAME.IDX:\n" + gameHeader + titleLine, noMemberChosen, 1, made},
+         "OTHER.IDX:\n" + otherHeader + "\nGAME.IDX:\n" + gameHeader + titleLine,
+         "OTHER.IDX: " + noMemberChosen + summaryLine(true, 1, 2, "OTHER.IDX (1)"), 1, made},
         {"both match", voxaunpack, {"-i", "*.TXT", "-x", "B*", "-l", "GAME.IDX", "OTHER.IDX"}, layOutAll,
          "GAME.IDX:\n" + gameHeader + readmeLine + notesLine + "\nOTHER.IDX:\n" + otherHeader +
              memberLine("A.TXT", 6, 0),
          "", 0, {}},
         {"ripacut", ripacut, {"-i", "002", "CUT.DAT", "GAME.IDX"}, layOutAll,
-         "CUT.DAT:\n" + cutLine2 + "Completed.\n\nGAME.IDX:\n", text::unsupportedCutFormat, 2,
+         "CUT.DAT:\n" + cutLine2 + "Completed.\n\nGAME.IDX:\n",
+         "GAME.IDX: " + text::unsupportedCutFormat + summaryLine(false, 1, 2, "GAME.IDX (2)"), 2,
          {{"CUT/", ""}, {"CUT/002", piece2}}},
     });
 }
@@ -347,14 +350,16 @@ TEST(PipeOption, SendsTheChosenMembersBytesAloneToStandardOutput)
              readmeBytes + titleBytes + notesBytes + textOf(expectedMember(otherData, 0, 6)), "", 0, {}},
             {"line ends unchanged", voxaunpack, {"-p", "T.IDX"}, withLines, textOf(lines) + "\n", "", 0, {}},
             {"short data: 0xFF, after all the bytes", voxaunpack, {"-p", "S.IDX"}, withShort, shortBytes,
-             text::dataEnded, 3, {}},
-            {"a refused name", voxaunpack, {"-p", "R.IDX"}, withRefused, textOf(patternBytes(3, 12)), text::unsafeName,
-             2, {}},
-            {"a read error", voxaunpack, {"-p", "MEM.IDX"}, withReadError, "", text::readFailed, 2, {}},
+             "S.IDX: " + text::dataEnded, 3, {}},
+            {"a refused name", voxaunpack, {"-p", "R.IDX"}, withRefused, textOf(patternBytes(3, 12)),
+             "R.IDX: A/B: " + text::unsafeName, 2, {}},
+            {"a read error", voxaunpack, {"-p", "MEM.IDX"}, withReadError, "", "MEM.IDX: BAD: " + text::readFailed, 2,
+             {}},
             {"no data file", voxaunpack, {"-p", "GAME.IDX"},
              [](const std::string& f) { writeFileBytes(f + "/GAME.IDX", voxaIndexBytes(gameIndex)); }, "",
-             text::dataNotFound, 1, {}},
-            {"nothing chosen", voxaunpack, {"-p", "-i", "NONE", "GAME.IDX"}, layOutGame, "", noMemberChosen, 1, {}},
+             "GAME.IDX: " + text::dataNotFound, 1, {}},
+            {"nothing chosen", voxaunpack, {"-p", "-i", "NONE", "GAME.IDX"}, layOutGame, "",
+             "GAME.IDX: " + noMemberChosen, 1, {}},
             {"ripacut, one piece", ripacut, {"-p", "-i", "001", "CUT.DAT"}, layOutCut, piece1, "", 0, {}},
             {"ripacut, every piece", ripacut, {"CUT.DAT", "-p"}, layOutCut, piece0 + piece1 + piece2, "", 0, {}},
             {"ripacut, line ends unchanged", ripacut, {"-p", "T.DAT"}, withLines, std::string(32, '\n'), "", 0, {}},
@@ -413,7 +418,9 @@ TEST(PipeOption, AClosedPipeIsAWriteFailureAndEndsTheRun)
         const RunResult result = runProgram(*program, {"-p", archive, archive}, folder.path(), likeHead);
 
         EXPECT_FALSE(result.rawOut.empty());
-        EXPECT_EQ(result.err, text::writeFailed);
+        const std::string failed = *program == voxaunpack ? "SAME" : "001";
+        EXPECT_EQ(result.err, archive + ": " + failed + ": " + text::writeFailed
+                                  + summaryLine(*program == voxaunpack, 1, 2, archive + " (2)"));
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(folderEntries(folder.path()), (std::vector<std::string>{"H.DAT", "H.IDX", "H.VXA"}));
     }
@@ -693,21 +700,27 @@ TEST(QuietOption, NothingOnStandardOutputMessagesAsBefore)
     expectRuns({
         {"unpacking", voxaunpack, {"-q", "GAME.IDX"}, layOutGame, "", "", 0, gameFiles(true, true, true)},
         {"testing", voxaunpack, {"--quiet", "-t", "GAME.IDX"}, layOutGame, "", "", 0, {}},
-        {"short data", voxaunpack, {"GAME.IDX", "-q"}, withShort, "", text::dataEnded, 3, shortFiles},
-        {"short data, testing", voxaunpack, {"-t", "-q", "GAME.IDX"}, withShort, "", text::dataEnded, 3, {}},
-        {"a refused name", voxaunpack, {"-q", "BAD.IDX"}, withRefused, "", text::unsafeName, 2,
+        {"short data", voxaunpack, {"GAME.IDX", "-q"}, withShort, "", "GAME.IDX: " + text::dataEnded, 3, shortFiles},
+        {"short data, testing", voxaunpack, {"-t", "-q", "GAME.IDX"}, withShort, "", "GAME.IDX: " + text::dataEnded,
+         3, {}},
+        {"a refused name", voxaunpack, {"-q", "BAD.IDX"}, withRefused, "", "BAD.IDX: A/B: " + text::unsafeName, 2,
          {{"BAD/", ""}, {"BAD/OK", textOf(patternBytes(4, 1))}}},
         {"no data file", voxaunpack, {"-q", "GAME.IDX"},
          [](const std::string& f) { writeFileBytes(f + "/GAME.IDX", voxaIndexBytes(gameIndex)); }, "",
-         text::dataNotFound, 1, {}},
-        {"nothing chosen", voxaunpack, {"-q", "-i", "NONE", "GAME.IDX"}, layOutGame, "", noMemberChosen, 1, {}},
+         "GAME.IDX: " + text::dataNotFound, 1, {}},
+        {"nothing chosen", voxaunpack, {"-q", "-i", "NONE", "GAME.IDX"}, layOutGame, "", "GAME.IDX: " + noMemberChosen,
+         1, {}},
+        {"several archives, one failing", voxaunpack, {"-q", "GAME.IDX", "NONE.IDX", "OTHER.IDX"}, layOutAll, "",
+         "NONE.IDX: " + text::indexNotOpened + summaryLine(true, 1, 3, "NONE.IDX (1)"), 1, both},
         {"several archives", voxaunpack, {"-q", "GAME.IDX", "OTHER.IDX"}, layOutAll, "", "", 0, both},
         {"with -p, the bytes alone", voxaunpack, {"-q", "-p", "-i", "NOTES.TXT", "GAME.IDX"}, layOutGame, notesBytes,
          "", 0, {}},
         {"ripacut", ripacut, {"-q", "CUT.DAT"}, layOutCut, "", "", 0, cutFiles},
         {"ripacut, testing", ripacut, {"-q", "-t", "CUT.DAT"}, layOutCut, "", "", 0, {}},
-        {"ripacut, short data", ripacut, {"-q", "-t", "CUT.DAT"}, withShortCut, "", text::dataEnded, 3, {}},
-        {"ripacut, wrong magic", ripacut, {"-q", "GAME.IDX"}, layOutGame, "", text::unsupportedCutFormat, 2, {}},
+        {"ripacut, short data", ripacut, {"-q", "-t", "CUT.DAT"}, withShortCut, "", "CUT.DAT: " + text::dataEnded, 3,
+         {}},
+        {"ripacut, wrong magic", ripacut, {"-q", "GAME.IDX"}, layOutGame, "", "GAME.IDX: " + text::unsupportedCutFormat,
+         2, {}},
     });
 }
 

@@ -128,8 +128,9 @@ TEST(MessageLine, OnATerminalTheNextArchiveStillFollowsAnEmptyLine)
 
     const RunResult result = runWithOutput(refusedName, {"BAD.IDX", "MEM.IDX"}, Output::terminal, folder.path());
 
-    EXPECT_EQ(result.out, "BAD.IDX:\n" + refusedName.lines + "\n" + refusedName.message + "\nMEM.IDX:\n"
-                              + readError.lines + "\n" + readError.message);
+    EXPECT_EQ(result.out, "BAD.IDX:\n" + refusedName.lines + "\nBAD.IDX: " + refusedName.message + "\nMEM.IDX:\n"
+                              + readError.lines + "\nMEM.IDX: " + readError.message
+                              + summaryLine(true, 2, 2, "BAD.IDX (2), MEM.IDX (2)"));
     EXPECT_EQ(result.status, 2);
 }
 
@@ -156,8 +157,9 @@ TEST(MessageLine, IntoAFileOrAPipeTheBytesStayAsTheyWere)
 
         const RunResult several = runWithOutput(refusedName, {"BAD.IDX", "MEM.IDX"}, output, folder.path());
 
-        EXPECT_EQ(several.out, "BAD.IDX:\n" + refusedName.lines + refusedName.message + "\nMEM.IDX:\n" + readError.lines
-                                   + readError.message);
+        EXPECT_EQ(several.out, "BAD.IDX:\n" + refusedName.lines + "BAD.IDX: " + refusedName.message + "\nMEM.IDX:\n"
+                                   + readError.lines + "MEM.IDX: " + readError.message
+                                   + summaryLine(true, 2, 2, "BAD.IDX (2), MEM.IDX (2)"));
         EXPECT_EQ(several.status, 2);
     }
 }

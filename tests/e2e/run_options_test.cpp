@@ -617,33 +617,41 @@ TEST(SeveralArchives, EachIsARunOfItsOwnUnderItsName)
          layOutSeveral,
          "GAME.IDX:\n" + gameHeader + gameLines + "\nNONE.IDX:\n\n" + shortPart + "\nsub/GAME.IDX:\n" + subGameHeader
              + gameLines,
-         text::indexNotOpened + text::dataEnded, 1,
-         merged({gameMembers("GAME/"), shortMembers, gameMembers("sub/GAME/")})},
+         "NONE.IDX: " + text::indexNotOpened + "SHORT.IDX: " + text::dataEnded
+             + summaryLine(true, 2, 4, "NONE.IDX (1), SHORT.IDX (3)"),
+         1, merged({gameMembers("GAME/"), shortMembers, gameMembers("sub/GAME/")})},
         {"the first failure's status", voxaunpack, {"SHORT.IDX", "NONE.IDX"}, layOutSeveral,
-         shortPart + "\nNONE.IDX:\n", text::dataEnded + text::indexNotOpened, 3, shortMembers},
+         shortPart + "\nNONE.IDX:\n",
+         "SHORT.IDX: " + text::dataEnded + "NONE.IDX: " + text::indexNotOpened
+             + summaryLine(true, 2, 2, "SHORT.IDX (3), NONE.IDX (1)"),
+         3, shortMembers},
         // The failing archive ends inside its folder; the next archive's
         // path still means what it did at the start. The line end before
         // the next name ends the open line, as a combined log shows it.
         {"after a refused name", voxaunpack, {"BAD.IDX", "sub/GAME.IDX"}, layOutSeveral,
-         "BAD.IDX:\n" + badNameLines + "\nsub/GAME.IDX:\n" + subGameHeader + gameLines, text::unsafeName, 2,
+         "BAD.IDX:\n" + badNameLines + "\nsub/GAME.IDX:\n" + subGameHeader + gameLines,
+         "BAD.IDX: " + text::unsafeName + summaryLine(true, 1, 2, "BAD.IDX (2)"), 2,
          merged({badMembers, gameMembers("sub/GAME/")})},
         {"an archive named twice", voxaunpack, {"GAME.IDX", "GAME.IDX"}, layOutSeveral,
          "GAME.IDX:\n" + gameHeader + gameLines + "\nGAME.IDX:\n" + gameHeader + gameLines, "", 0,
          gameMembers("GAME/")},
         {"listed", voxaunpack, {"GAME.IDX", "-l", "NONE.IDX", "sub/GAME.IDX"}, layOutSeveral,
          "GAME.IDX:\n" + gameHeader + gameLines + "\nNONE.IDX:\n\nsub/GAME.IDX:\n" + subGameHeader + gameLines,
-         text::indexNotOpened, 1, {}},
+         "NONE.IDX: " + text::indexNotOpened + summaryLine(true, 1, 3, "NONE.IDX (1)"), 1, {}},
         {"tested", voxaunpack, {"-t", "SHORT.IDX", "GAME.IDX"}, layOutSeveral,
-         shortPart + "\nGAME.IDX:\n" + gameHeader + gameLines, text::dataEnded, 3, {}},
+         shortPart + "\nGAME.IDX:\n" + gameHeader + gameLines,
+         "SHORT.IDX: " + text::dataEnded + summaryLine(true, 1, 2, "SHORT.IDX (3)"), 3, {}},
         // A nested DIR: leaving it by its parent would not lead back.
         {"into one folder", voxaunpack, {"GAME.IDX", "sub/GAME.IDX", "-d", "sub/OUT"}, layOutSeveral,
          "GAME.IDX:\n" + gameHeader + gameLines + "\nsub/GAME.IDX:\n" + subGameHeader + gameLines, "", 0,
          gameMembers("sub/OUT/")},
         {"ripacut", ripacut, {"CUT.DAT", "NONE.DAT", "sub/CUT.DAT"}, layOutSeveral,
          "CUT.DAT:\n" + cutLines + "Completed.\n\nNONE.DAT:\n\nsub/CUT.DAT:\n" + cutLines + "Completed.\n",
-         text::inputNotOpened, 1, merged({cutPieces("CUT/"), cutPieces("sub/CUT/")})},
+         "NONE.DAT: " + text::inputNotOpened + summaryLine(false, 1, 3, "NONE.DAT (1)"), 1,
+         merged({cutPieces("CUT/"), cutPieces("sub/CUT/")})},
         {"ripacut, a wrong magic first", ripacut, {"-d", "OUT", "GAME.IDX", "CUT.DAT"}, layOutSeveral,
-         "GAME.IDX:\n\nCUT.DAT:\n" + cutLines + "Completed.\n", text::unsupportedCutFormat, 2, cutPieces("OUT/")},
+         "GAME.IDX:\n\nCUT.DAT:\n" + cutLines + "Completed.\n",
+         "GAME.IDX: " + text::unsupportedCutFormat + summaryLine(false, 1, 2, "GAME.IDX (2)"), 2, cutPieces("OUT/")},
     });
 }
 
@@ -654,9 +662,10 @@ TEST(SeveralArchives, ACombinedLogKeepsEachMessageInItsPlace)
     RunOptions combined;
     combined.combineOutput = true;
     expectRuns({{"voxaunpack", voxaunpack, {"BAD.IDX", "NONE.IDX", "SHORT.IDX", "GAME.IDX"}, layOutSeveral,
-                 "BAD.IDX:\n" + badNameLines + text::unsafeName + "\nNONE.IDX:\n" + text::indexNotOpened
-                     + "\nSHORT.IDX:\nDATA TYPE:VOXA1.00  FILES:2\nSHORT.VXA\n" + gameLines + text::dataEnded
-                     + "\nGAME.IDX:\n" + gameHeader + gameLines,
+                 "BAD.IDX:\n" + badNameLines + "BAD.IDX: " + text::unsafeName + "\nNONE.IDX:\nNONE.IDX: "
+                     + text::indexNotOpened + "\nSHORT.IDX:\nDATA TYPE:VOXA1.00  FILES:2\nSHORT.VXA\n" + gameLines
+                     + "SHORT.IDX: " + text::dataEnded + "\nGAME.IDX:\n" + gameHeader + gameLines
+                     + summaryLine(true, 3, 4, "BAD.IDX (2), NONE.IDX (1), SHORT.IDX (3)"),
                  "", 2,
                  merged({{{"BAD/", ""}, {"BAD/OK", textOf(patternBytes(4, 1))}},
                          {{"SHORT/", ""},
@@ -664,7 +673,9 @@ TEST(SeveralArchives, ACombinedLogKeepsEachMessageInItsPlace)
                           {"SHORT/EMPTY", ""}},
                          gameMembers("GAME/")})},
                 {"ripacut", ripacut, {"NONE.DAT", "CUT.DAT"}, layOutSeveral,
-                 "NONE.DAT:\n" + text::inputNotOpened + "\nCUT.DAT:\n" + cutLines + "Completed.\n", "", 1,
+                 "NONE.DAT:\nNONE.DAT: " + text::inputNotOpened + "\nCUT.DAT:\n" + cutLines + "Completed.\n"
+                     + summaryLine(false, 1, 2, "NONE.DAT (1)"),
+                 "", 1,
                  cutPieces("CUT/")}},
                combined);
 }
