@@ -146,9 +146,11 @@ int aboveStandardDescriptors(int descriptor)
 // there was not made, for the mkdir's reason (a read-only medium, a
 // folder that may not be written); one there as a link is refused as
 // such.
-void noteFolderFailure(int openError, int madeError, bool refuseLink)
+void noteFolderFailure(const char* path, int openError, int madeError, bool refuseLink)
 {
-    if (refuseLink && openError == ELOOP)
+    struct stat status;
+    const bool isLink = lstat(path, &status) == 0 && S_ISLNK(status.st_mode);
+    if (refuseLink && isLink)
         noteFailure(Refusal::folderIsLink);
     else if (openError == ENOENT && madeError == EROFS)
         noteFailure(Refusal::readOnlyMedium, static_cast<unsigned long>(madeError));
@@ -349,7 +351,7 @@ bool makeAndEnterFolder(const char* path, bool refuseLink)
         flags |= O_NOFOLLOW;
     const int folder = open(path, flags);
     if (folder < 0) {
-        noteFolderFailure(errno, madeError, refuseLink);
+        noteFolderFailure(path, errno, madeError, refuseLink);
         return false;
     }
     const bool entered = fchdir(folder) == 0;

@@ -418,9 +418,13 @@ TEST(PipeOption, AClosedPipeIsAWriteFailureAndEndsTheRun)
         const RunResult result = runProgram(*program, {"-p", archive, archive}, folder.path(), likeHead);
 
         EXPECT_FALSE(result.rawOut.empty());
-        const std::string failed = *program == voxaunpack ? "SAME" : "001";
-        EXPECT_EQ(result.err, archive + ": " + failed + ": " + text::writeFailed
-                                  + summaryLine(*program == voxaunpack, 1, 2, archive + " (2)"));
+        // The piece that meets the closed pipe depends on when the reader
+        // closed it.
+        const std::string failed = *program == voxaunpack ? "SAME" : "0";
+        const std::string after = ": " + text::writeFailed + summaryLine(*program == voxaunpack, 1, 2, archive + " (2)");
+        EXPECT_EQ(result.err.rfind(archive + ": " + failed, 0), 0u) << result.err;
+        EXPECT_TRUE(result.err.size() > after.size() && result.err.substr(result.err.size() - after.size()) == after)
+            << result.err;
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(folderEntries(folder.path()), (std::vector<std::string>{"H.DAT", "H.IDX", "H.VXA"}));
     }

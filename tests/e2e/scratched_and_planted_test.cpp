@@ -68,6 +68,7 @@ struct ScratchedRun {
     int status;
     Tree made;  // below S
     std::string piped;
+    std::string pipedErr;  // the message, naming the archive and the member, as no line shows them
 };
 
 // Runs program on the archive in folder as a test and piped, which must
@@ -80,7 +81,7 @@ void expectScratchedRuns(const std::string& program, const std::string& argument
         SCOPED_TRACE("piping");
         const RunResult result = runProgram(program, {"-p", argument}, folder);
         EXPECT_EQ(result.rawOut, expected.piped);
-        EXPECT_EQ(result.err, expected.err);
+        EXPECT_EQ(result.err, expected.pipedErr);
         EXPECT_EQ(result.status, expected.status);
         EXPECT_EQ(folderEntries(folder), before);
     }
@@ -171,7 +172,7 @@ TEST(ScratchedSource, VoxaunpackBlamesOnlyTheMemberThatMeetsTheBadSpot)
                 GTEST_SKIP() << failing->skipReason();
 
             ScratchedRun expected{
-                "DATA TYPE:VOXA  FILES:" + std::to_string(c.members.size()) + "\nS.VXA\n", "", 0, {}, ""};
+                "DATA TYPE:VOXA  FILES:" + std::to_string(c.members.size()) + "\nS.VXA\n", "", 0, {}, "", ""};
             for (const VoxaMember& m : c.members) {
                 const std::string name = m.name + m.extension;
                 expected.out += listingLine(name, m.size, m.offset);
@@ -179,6 +180,7 @@ TEST(ScratchedSource, VoxaunpackBlamesOnlyTheMemberThatMeetsTheBadSpot)
                     expected.made[name] = textOf(expectedMember(data, m.offset, scratch.kept(m.offset)));
                     expected.piped += expected.made[name];
                     expected.err = text::readFailed;
+                    expected.pipedErr = "S.IDX: " + name + ": " + text::readFailed;
                     expected.status = 2;
                     break;
                 }
@@ -220,7 +222,7 @@ TEST(ScratchedSource, RipacutBlamesOnlyThePieceThatMeetsTheBadSpot)
             if (!failing->mounted())
                 GTEST_SKIP() << failing->skipReason();
 
-            ScratchedRun expected{"", text::readFailed, 2, {}, ""};
+            ScratchedRun expected{"", text::readFailed, 2, {}, "", ""};
             for (std::size_t i = 0; i < count; ++i) {
                 char name[8];
                 std::snprintf(name, sizeof name, "%03zu", i);
@@ -230,6 +232,7 @@ TEST(ScratchedSource, RipacutBlamesOnlyThePieceThatMeetsTheBadSpot)
                 if (scratch.meets(start, size)) {
                     expected.made[name] = textOf(expectedMember(input, start, scratch.kept(start)));
                     expected.piped += expected.made[name];
+                    expected.pipedErr = "S.DAT: " + std::string(name) + ": " + text::readFailed;
                     break;
                 }
                 expected.made[name] = textOf(expectedMember(input, start, size));
