@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 bool answerInfoRequest(int argc, char* argv[], const char* help, const char* programName)
 {
@@ -127,6 +128,28 @@ bool isSlashOption(const char* argument)
     return true;
 }
 
+// An unknown dash word, and what it most likely meant: several switches
+// in one word (-qL for -q -L), or a value joined to its option (-dOUT).
+void refuseUnknownOption(const char* argument, CommandLineRefusal& refusal)
+{
+    constexpr const char switchLetters[] = "ltpkLq";
+    constexpr const char valueLetters[] = "dix";
+    const std::string_view word = argument;
+    const bool singleDash = word.size() > 2 && word[1] != '-';
+    if (singleDash && word.find_first_not_of(switchLetters, 1) == std::string_view::npos) {
+        std::string apart;
+        for (std::size_t i = 1; i < word.size(); ++i)
+            apart += std::string(i > 1 ? " -" : "-") + word[i];
+        refuse(refusal, message::optionsJoined, argument);
+        refusal.fields.push_back(pathField(apart));
+    } else if (singleDash && std::strchr(valueLetters, word[1]) != nullptr && word[2] != '=') {
+        refuse(refusal, message::valueJoined, argument);
+        refusal.fields.push_back(pathField(std::string(word.substr(0, 2)) + " " + std::string(word.substr(2))));
+    } else {
+        refuse(refusal, message::unknownOption, argument);
+    }
+}
+
 }  // namespace
 
 std::optional<RunSettings> readRunSettings(int argc, char* argv[], const MessageText& noArchive,
@@ -190,7 +213,7 @@ std::optional<RunSettings> readRunSettings(int argc, char* argv[], const Message
             accepted = false;
         } else if (argument[0] == '-' && std::strchr(argument, '.') == nullptr) {
             // No archive path could be meant: every archive needs its dot.
-            refuse(refusal, message::unknownOption, argument);
+            refuseUnknownOption(argument, refusal);
             accepted = false;
         } else {
             settings.archives.push_back(argument);

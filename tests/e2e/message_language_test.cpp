@@ -267,7 +267,10 @@ TEST(EnglishMessages, ARefusedCommandLineSaysWhyAndWhereToLook)
     };
     const std::vector<Row> rows = {
         {voxaunpack, {}, ""},
-        {voxaunpack, {"-qL", "GAME.IDX"}, "voxaunpack: -qL: unknown option\n"},
+        {voxaunpack, {"-v", "GAME.IDX"}, "voxaunpack: -v: unknown option\n"},
+        {voxaunpack, {"-qL", "GAME.IDX"}, "voxaunpack: -qL: unknown option (give options one to a word: -q -L)\n"},
+        {voxaunpack, {"GAME.IDX", "-dOUT"},
+         "voxaunpack: -dOUT: unknown option (give its value as the next word: -d OUT)\n"},
         {voxaunpack, {"GAME.IDX", "-l", "--list"}, "voxaunpack: --list: given twice\n"},
         {voxaunpack, {"-p", "GAME.IDX", "-t"}, "voxaunpack: -p: cannot be used with -t\n"},
         {voxaunpack, {"GAME.IDX", "--exclude"}, "voxaunpack: --exclude: its value is missing\n"},
