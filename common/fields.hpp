@@ -1,4 +1,4 @@
-// Little-endian field readers for headers held in a byte window.
+// Little-endian field readers and writers for headers held in a byte window.
 #pragma once
 
 #include <cstdint>
@@ -18,4 +18,18 @@ constexpr std::int32_t readU32Le(const unsigned char* bytes)
                                   | (static_cast<std::uint32_t>(bytes[2]) << 16)
                                   | (static_cast<std::uint32_t>(bytes[3]) << 24);
     return static_cast<std::int32_t>(pattern);
+}
+
+// The writers store the low bytes of value, byte by byte, as the readers
+// read them.
+constexpr void writeU16Le(unsigned char* bytes, unsigned value)
+{
+    bytes[0] = static_cast<unsigned char>(value & 0xFF);
+    bytes[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+}
+
+constexpr void writeU32Le(unsigned char* bytes, std::uint32_t value)
+{
+    writeU16Le(bytes, value & 0xFFFF);
+    writeU16Le(bytes + 2, value >> 16);
 }

@@ -174,3 +174,40 @@ constexpr MessageText helpHintWithSlash = {
     "\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2.\n",
     "Try '{1} --help' or '{1} /?' for more information."};
 }  // namespace message
+
+// Texts of the programs that make archives.
+namespace message {
+// PATH は既に存在します (-f で置き換えます). (already exists; -f replaces it)
+constexpr MessageText targetExists = {
+    "{1} \x82\xcd\x8a\xf9\x82\xc9\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb7 (-f \x82\xc5\x92\x75\x82\xab"
+    "\x8a\xb7\x82\xa6\x82\xdc\x82\xb7).\n",
+    "{1}: already exists (-f replaces it)"};
+// フォルダを読み込めません: FOLDER. (the folder cannot be read)
+constexpr MessageText folderNotRead = {
+    "\x83\x74\x83\x48\x83\x8b\x83\x5f\x82\xf0\x93\xc7\x82\xdd\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1"
+    ": {1}.\n",
+    "cannot read the folder {1}"};
+// 読み込みに失敗しました: FILE. (reading failed)
+constexpr MessageText sourceNotRead = {
+    "\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd: {1}.\n",
+    "cannot read {1}"};
+// 書き込みに失敗しました: FILE. (writing failed)
+constexpr MessageText archiveNotWritten = {
+    "\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd: {1}.\n",
+    "cannot write {1}"};
+// 格納するファイルが指定されていません. (no file to store is named)
+constexpr MessageText noSource = {
+    "\x8a\x69\x94\x5b\x82\xb7\x82\xe9\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8e\x77\x92\xe8\x82\xb3"
+    "\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1.\n",
+    "no FILE or FOLDER named"};
+// ファイルがオープンできません: OLD. (the file cannot be opened)
+constexpr MessageText likeNotOpened = {
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xdc"
+    "\x82\xb9\x82\xf1: {1}.\n",
+    "cannot open {1}"};
+// 拡張子のないファイル名は扱えません: PATH. (a name without an extension cannot be handled)
+constexpr MessageText targetWithoutDot = {
+    "\x8a\x67\x92\xa3\x8e\x71\x82\xcc\x82\xc8\x82\xa2\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x82\xcd"
+    "\x88\xb5\x82\xa6\x82\xdc\x82\xb9\x82\xf1: {1}.\n",
+    "{1}: no dot in the name, after which the data file is named"};
+}  // namespace message

@@ -344,6 +344,45 @@ void releaseFileHandle(int handle);
 // tell.
 bool localUtcOffset(TimeValue time, std::int64_t& offset);
 
+// Where path's last part, the file's own name, starts: after its last
+// separator ('/', on Windows also '\\' and a drive's ':').
+std::size_t lastPathPartStart(std::string_view path);
+
+// True when something is at path: a file, a folder, a link (one that
+// leads nowhere included).
+bool pathExists(const char* path);
+
+// True when path is a folder, or a link to one.
+bool isFolder(const char* path);
+
+// Adds to names the names of the plain files in folder (links to plain
+// files included) as paths take them, in no particular order; false when
+// the folder cannot be read.
+bool listPlainFiles(const char* folder, std::vector<std::string>& names);
+
+// The size and modification time of an input file; false when the system
+// cannot tell.
+bool describeInputFile(std::FILE* file, std::int64_t& size, TimeValue& modified);
+
+// A file's name as paths take it, in Shift_JIS (code page 932) as an
+// archive stores names, the other way from what createOutputFile names a
+// file: on POSIX systems converted from the locale's character set (its
+// bytes as they are where the locale reads Shift_JIS or ASCII, or is C);
+// on Windows from UTF-16 through code page 932, no character taken for a
+// look-alike. False when some character has no Shift_JIS form.
+bool fileNameToShiftJis(std::string_view name, std::string& stored);
+
+// Creates a new file beside target, in its folder, named target with
+// ".tmp" and a number, never one that exists or a link, and opens it for
+// writeToFile and closeFile; path gets its name. -1 when none can be made.
+int createFileBeside(const char* target, std::string& path);
+
+// Puts the file at path in place of target in one step: whatever was at
+// target is replaced, and a reader sees either the old file or the new.
+bool replaceFileWith(const char* path, const char* target);
+
+void removeFile(const char* path);
+
 // True when the file that createOutputFile makes for a stored name would
 // not be a plain file in the current folder: the name on disk is "." or
 // "..", holds a separator, or on Windows is reserved for a device (CON,

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <dirent.h>
+
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
@@ -68,6 +70,9 @@ std::string userCodeset;
 const iconv_t noConverter = reinterpret_cast<iconv_t>(-1);
 iconv_t userConverter = noConverter;
 bool converterFailed = false;
+// The converter the other way, for the names of files to store.
+iconv_t storedConverter = noConverter;
+bool storedConverterFailed = false;
 
 // Character sets in which the stored bytes are already right: Shift_JIS
 // itself, and ASCII, where a Japanese text has no better form.
@@ -104,6 +109,29 @@ bool openConverter()
         converterFailed = userConverter == noConverter;
     }
     return !converterFailed;
+}
+
+// All of text through converter; false when some byte does not convert.
+bool convertWith(iconv_t converter, std::string_view text, std::string& converted)
+{
+    // No character takes more than four bytes in any character set a
+    // locale uses; the loop only guards against one that does.
+    for (std::size_t room = text.size() * 4 + 16;; room *= 2) {
+        converted.assign(room, '\0');
+        (void)iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(text.data());
+        std::size_t inLeft = text.size();
+        char* out = converted.data();
+        std::size_t outLeft = converted.size();
+        if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)
+            || iconv(converter, nullptr, nullptr, &out, &outLeft) == static_cast<std::size_t>(-1)) {
+            if (errno == E2BIG)
+                continue;
+            return false;
+        }
+        converted.resize(converted.size() - outLeft);
+        return true;
+    }
 }
 
 // Asked once, at the start: whether each print to standard output must be
@@ -218,6 +246,10 @@ void useLocaleCharacterSet()
         iconv_close(userConverter);
     userConverter = noConverter;
     converterFailed = false;
+    if (storedConverter != noConverter)
+        iconv_close(storedConverter);
+    storedConverter = noConverter;
+    storedConverterFailed = false;
     userCodeset.clear();
     // A locale that is not installed leaves the C locale, and the bytes.
     if (std::setlocale(LC_CTYPE, "") == nullptr)
@@ -231,24 +263,7 @@ bool convertShiftJisText(std::string_view text, std::string& converted)
 {
     if (userCodeset.empty() || isAscii(text) || !openConverter())
         return false;
-    // No Shift_JIS character takes more than four bytes in any character
-    // set a locale uses; the loop only guards against one that does.
-    for (std::size_t room = text.size() * 4 + 16;; room *= 2) {
-        converted.assign(room, '\0');
-        (void)iconv(userConverter, nullptr, nullptr, nullptr, nullptr);
-        char* in = const_cast<char*>(text.data());
-        std::size_t inLeft = text.size();
-        char* out = converted.data();
-        std::size_t outLeft = converted.size();
-        if (iconv(userConverter, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)
-            || iconv(userConverter, nullptr, nullptr, &out, &outLeft) == static_cast<std::size_t>(-1)) {
-            if (errno == E2BIG)
-                continue;
-            return false;
-        }
-        converted.resize(converted.size() - outLeft);
-        return true;
-    }
+    return convertWith(userConverter, text, converted);
 }
 
 bool prepareProcess()
@@ -556,4 +571,97 @@ bool runsInConsoleOfItsOwn()
 
 void waitForKeyPress(std::string_view)
 {
+}
+
+std::size_t lastPathPartStart(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+bool pathExists(const char* path)
+{
+    struct stat status;
+    return lstat(path, &status) == 0;
+}
+
+bool isFolder(const char* path)
+{
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool listPlainFiles(const char* folder, std::vector<std::string>& names)
+{
+    DIR* entries = opendir(folder);
+    if (entries == nullptr) {
+        noteSystemFailure();
+        return false;
+    }
+    const int folderDescriptor = dirfd(entries);
+    errno = 0;
+    while (const struct dirent* entry = readdir(entries)) {
+        struct stat status;
+        if (fstatat(folderDescriptor, entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode))
+            names.emplace_back(entry->d_name);
+        errno = 0;
+    }
+    const bool complete = errno == 0;
+    if (!complete)
+        noteSystemFailure();
+    closedir(entries);
+    return complete;
+}
+
+bool describeInputFile(std::FILE* file, std::int64_t& size, TimeValue& modified)
+{
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0) {
+        noteSystemFailure();
+        return false;
+    }
+    size = static_cast<std::int64_t>(status.st_size);
+    modified = static_cast<TimeValue>(status.st_mtime);
+    return true;
+}
+
+bool fileNameToShiftJis(std::string_view name, std::string& stored)
+{
+    if (userCodeset.empty() || isAscii(name)) {
+        stored = name;
+        return true;
+    }
+    if (storedConverter == noConverter && !storedConverterFailed) {
+        storedConverter = iconv_open("CP932", userCodeset.c_str());
+        storedConverterFailed = storedConverter == noConverter;
+    }
+    return !storedConverterFailed && convertWith(storedConverter, name, stored);
+}
+
+int createFileBeside(const char* target, std::string& path)
+{
+    for (int number = 0; number < 1000; ++number) {
+        path = std::string(target) + ".tmp" + std::to_string(number);
+        const int descriptor = createNewFile(path.c_str());
+        if (descriptor >= 0)
+            return aboveStandardDescriptors(descriptor);
+        if (errno != EEXIST)
+            break;
+    }
+    noteSystemFailure();
+    path.clear();
+    return -1;
+}
+
+bool replaceFileWith(const char* path, const char* target)
+{
+    if (rename(path, target) == 0)
+        return true;
+    noteSystemFailure();
+    return false;
+}
+
+void removeFile(const char* path)
+{
+    (void)unlink(path);
 }

@@ -883,3 +883,146 @@ bool isRefusedOnThisSystem(const char* name)
         return true;
     return isReservedDeviceName(wide);
 }
+
+Language userMessageLanguage()
+{
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? Language::japanese : Language::english;
+}
+
+unsigned long currentSystemError()
+{
+    return GetLastError();
+}
+
+std::string systemErrorText(unsigned long error)
+{
+    char* text = nullptr;
+    constexpr DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    const DWORD length =
+        FormatMessageA(flags, nullptr, static_cast<DWORD>(error), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                       reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = length > 0 && text != nullptr ? std::string(text, length) : std::string();
+    LocalFree(text);
+    // The system's texts end in a period and a line end.
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
+        message.pop_back();
+    return message.empty() ? "error " + std::to_string(error) : message;
+}
+
+std::size_t lastPathPartStart(std::string_view path)
+{
+    return lastPartStart(path);
+}
+
+bool pathExists(const char* path)
+{
+    std::wstring wide;
+    return decodePath(path, wide) && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool isFolder(const char* path)
+{
+    std::wstring wide;
+    if (!decodePath(path, wide))
+        return false;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool listPlainFiles(const char* folder, std::vector<std::string>& names)
+{
+    std::wstring pattern;
+    if (!decodePath(folder, pattern))
+        return false;
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
+        pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        noteSystemFailure();
+        return false;
+    }
+    bool complete = true;
+    do {
+        std::string name;
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0)
+            complete = encodeText(CP_UTF8, found.cFileName, name) && complete;
+        if (!name.empty())
+            names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    const DWORD error = GetLastError();
+    FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) {
+        noteFailure(Refusal::none, error);
+        return false;
+    }
+    return complete;
+}
+
+bool describeInputFile(std::FILE* file, std::int64_t& size, TimeValue& modified)
+{
+    struct _stat64 status;
+    if (_fstat64(_fileno(file), &status) != 0)
+        return false;
+    size = static_cast<std::int64_t>(status.st_size);
+    modified = static_cast<TimeValue>(status.st_mtime);
+    return true;
+}
+
+bool fileNameToShiftJis(std::string_view name, std::string& stored)
+{
+    std::wstring wide;
+    stored.clear();
+    if (!decodePath(name, wide))
+        return false;
+    if (wide.empty())
+        return true;
+    // Without best fit, a character code page 932 lacks is not stored as
+    // one that looks like it, which would unpack under another name.
+    const int size = static_cast<int>(wide.size());
+    BOOL lacking = FALSE;
+    const int length = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, nullptr, &lacking);
+    if (length <= 0 || lacking)
+        return false;
+    stored.assign(static_cast<std::size_t>(length), '\0');
+    return WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), size, stored.data(), length, nullptr, &lacking)
+               == length
+           && !lacking;
+}
+
+int createFileBeside(const char* target, std::string& path)
+{
+    for (int number = 0; number < 1000; ++number) {
+        path = std::string(target) + ".tmp" + std::to_string(number);
+        std::wstring wide;
+        if (!decodePath(path, wide))
+            break;
+        const HANDLE file = createNewFile(wide);
+        if (file != INVALID_HANDLE_VALUE)
+            return descriptorOf(file);
+        if (!isNameTaken(GetLastError()))
+            break;
+    }
+    noteSystemFailure();
+    path.clear();
+    return -1;
+}
+
+bool replaceFileWith(const char* path, const char* target)
+{
+    std::wstring from;
+    std::wstring to;
+    if (decodePath(path, from) && decodePath(target, to)
+        && MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0)
+        return true;
+    noteSystemFailure();
+    return false;
+}
+
+void removeFile(const char* path)
+{
+    std::wstring wide;
+    if (decodePath(path, wide))
+        (void)DeleteFileW(wide.c_str());
+}

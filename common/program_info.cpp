@@ -114,6 +114,8 @@ bool combinationAllowed(const RunSettings& settings, const OptionWords& words, C
     return true;
 }
 
+}  // namespace
+
 // A Windows user types options as the system's own commands take them,
 // /l for -l: such a word is an option this program does not know, never a
 // file to unpack. "/?" asks for the help.
@@ -127,6 +129,8 @@ bool isSlashOption(const char* argument)
     }
     return true;
 }
+
+namespace {
 
 // An unknown dash word, and what it most likely meant: several switches
 // in one word (-qL for -q -L), or a value joined to its option (-dOUT).

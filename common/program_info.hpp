@@ -15,6 +15,11 @@
 // readRunSettings.
 bool answerInfoRequest(int argc, char* argv[], const char* help, const char* programName);
 
+// A Windows user types options as the system's own commands take them,
+// /l for -l: such a word is an option the program does not know, never a
+// file. "/?" asks for the help. Always false elsewhere.
+bool isSlashOption(const char* argument);
+
 enum class RunMode {
     unpack,  // write every member or piece
     list,    // print the lines from the header alone, read and write nothing else

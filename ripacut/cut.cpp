@@ -4,6 +4,7 @@
 
 #include "../common/extract.hpp"
 #include "cut_format.hpp"
+#include "cut_listing.hpp"
 #include "texts.hpp"
 
 #include <cstdio>
@@ -14,19 +15,6 @@ namespace {
 // A file whose size is not a multiple of the block still ends its last
 // piece at the next block boundary: only a whole block missing is short.
 constexpr std::int32_t shortPieceBytes = blockSize;
-
-PathBuffer pieceName(int index)
-{
-    PathBuffer name;
-    std::snprintf(name.data(), name.size(), "%03d", index);
-    return name;
-}
-
-void printProgress(const PathBuffer& name, const DecodedPiece& piece)
-{
-    printOut("cutting ... %-12s [%04x-%04x]\n", name.data(), static_cast<unsigned>(piece.startBlock),
-             static_cast<unsigned>(piece.endBlock));
-}
 
 // Writes one piece into the current folder, or only reads it when the
 // input is only read, or sends it to standard output when piped; returns

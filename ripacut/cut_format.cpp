@@ -1,4 +1,4 @@
-// RIPA cut-file decoding: magic, piece count and block table.
+// RIPA cut-file decoding and encoding: magic, piece count and block table.
 #include "cut_format.hpp"
 
 #include "../common/fields.hpp"
@@ -47,4 +47,21 @@ DecodedPiece decodePiece(const HeaderWindowBytes& window, int index)
     piece.endByte = piece.endBlock * blockSize;
     piece.length = piece.endByte - piece.startByte;
     return piece;
+}
+
+void encodeCutHeader(int count, unsigned char* header)
+{
+    std::memset(header, 0, cutHeaderSize);
+    std::memcpy(header, "RIPA DAT", 8);
+    encodePieceCount(count, header);
+}
+
+void encodePieceCount(int count, unsigned char* header)
+{
+    writeU16Le(header + countOffset, static_cast<unsigned>(count));
+}
+
+void encodeTableEntry(int index, int block, unsigned char* file)
+{
+    writeU16Le(file + tableOffset + 2 * static_cast<std::size_t>(index), static_cast<unsigned>(block));
 }

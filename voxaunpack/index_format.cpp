@@ -1,4 +1,5 @@
-// VOXA index decoding: header, member names, MS-DOS dates and times.
+// VOXA index decoding and encoding: header, member names, MS-DOS dates and
+// times.
 #include "index_format.hpp"
 
 #include "../common/fields.hpp"
@@ -8,8 +9,8 @@
 namespace {
 
 constexpr std::size_t countOffset = 9;
-constexpr std::size_t firstRecordOffset = 16;
-constexpr std::size_t recordSize = 32;
+constexpr std::size_t nameFieldSize = 8;
+constexpr std::size_t extensionFieldSize = 4;
 
 // Copies bytes up to the first space, which pads a name field.
 std::size_t copyNamePart(const unsigned char* field, std::size_t width, char* out)
@@ -20,6 +21,20 @@ std::size_t copyNamePart(const unsigned char* field, std::size_t width, char* ou
         ++copied;
     }
     return copied;
+}
+
+// Where a name's extension field starts: at its last dot, else past its
+// end.
+std::size_t extensionStart(std::string_view name)
+{
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? name.size() : dot;
+}
+
+void copyPaddedPart(std::string_view part, std::size_t width, unsigned char* field)
+{
+    std::memset(field, ' ', width);
+    std::memcpy(field, part.data(), part.size());
 }
 
 }  // namespace
@@ -40,10 +55,10 @@ IndexHeader decodeIndexHeader(const HeaderWindowBytes& window)
 
 DecodedMember decodeMemberRecord(const HeaderWindowBytes& window, std::int32_t index)
 {
-    const unsigned char* record = window.data() + firstRecordOffset + recordSize * static_cast<std::size_t>(index);
+    const unsigned char* record = window.data() + indexFileSize(index);
     DecodedMember member{};
-    std::size_t length = copyNamePart(record, 8, member.name.data());
-    length += copyNamePart(record + 8, 4, member.name.data() + length);
+    std::size_t length = copyNamePart(record, nameFieldSize, member.name.data());
+    length += copyNamePart(record + nameFieldSize, extensionFieldSize, member.name.data() + length);
     member.name[length] = '\0';
 
     const int time = readU16Le(record + 16);
@@ -57,4 +72,40 @@ DecodedMember decodeMemberRecord(const HeaderWindowBytes& window, std::int32_t i
     member.offset = readU32Le(record + 20);
     member.size = readU16Le(record + 24);
     return member;
+}
+
+void encodeIndexHeader(std::string_view dataType, std::int32_t count, unsigned char* header)
+{
+    std::memset(header, 0, indexHeaderSize);
+    std::memcpy(header, dataType.data(), dataType.size());
+    writeU32Le(header + countOffset, static_cast<std::uint32_t>(count));
+}
+
+NameFit memberNameFit(std::string_view name)
+{
+    if (name.empty())
+        return NameFit::empty;
+    if (name.find(' ') != std::string_view::npos)
+        return NameFit::holdsSpace;
+    const std::size_t dot = extensionStart(name);
+    if (dot > nameFieldSize || name.size() - dot > extensionFieldSize)
+        return NameFit::tooLong;
+    return NameFit::fits;
+}
+
+void encodeMemberRecord(const DecodedMember& member, unsigned char* record)
+{
+    const std::string_view name = member.name.data();
+    const std::size_t dot = extensionStart(name);
+    std::memset(record, 0, memberRecordSize);
+    copyPaddedPart(name.substr(0, dot), nameFieldSize, record);
+    copyPaddedPart(name.substr(dot), extensionFieldSize, record + nameFieldSize);
+    const unsigned time = (static_cast<unsigned>(member.hour) << 11) | (static_cast<unsigned>(member.minute) << 5)
+                          | (static_cast<unsigned>(member.second) / 2);
+    const unsigned date = (static_cast<unsigned>(member.year - 1980) << 9) | (static_cast<unsigned>(member.month) << 5)
+                          | static_cast<unsigned>(member.day);
+    writeU16Le(record + 16, time);
+    writeU16Le(record + 18, date);
+    writeU32Le(record + 20, static_cast<std::uint32_t>(member.offset));
+    writeU16Le(record + 24, static_cast<unsigned>(member.size));
 }

@@ -1,5 +1,6 @@
 // A member's stored MS-DOS date and time as its file's access and
-// modification time.
+// modification time, and a file's modification time as the date and time
+// a record stores.
 #pragma once
 
 #include "../common/platform.hpp"
@@ -21,3 +22,13 @@ TimeValue localClockToValue(TimeValue clockSeconds);
 // The stored date and time read as local time; -1 when it cannot be
 // converted.
 TimeValue memberTimeValue(const DecodedMember& member);
+
+// The years an MS-DOS date holds.
+constexpr int firstMemberYear = 1980;
+constexpr int lastMemberYear = 2107;
+
+// The other way: a time value as the local clock shows it then, in the
+// fields of a member, its seconds rounded down to the record's two-second
+// steps. False, member unchanged, when the local year lies outside
+// firstMemberYear to lastMemberYear or the zone cannot be read.
+bool setMemberTime(TimeValue value, DecodedMember& member);

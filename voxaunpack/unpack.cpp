@@ -4,6 +4,7 @@
 
 #include "../common/extract.hpp"
 #include "index_format.hpp"
+#include "index_listing.hpp"
 #include "member_name.hpp"
 #include "member_time.hpp"
 #include "texts.hpp"
@@ -31,22 +32,6 @@ const MessageText* checkArchivePaths(const RunSettings& settings, const char* ar
     return nullptr;
 }
 
-void printHeader(const IndexHeader& header)
-{
-    printOut("DATA TYPE:%.*s  FILES:%d\n", static_cast<int>(header.dataType.size()), header.dataType.data(),
-             static_cast<int>(header.count));
-}
-
-void printListing(const DecodedMember& member)
-{
-    // One print for the whole line: the name padded on its stored bytes, so
-    // that a double-byte character takes the two columns it shows in.
-    printOut("%-12s %8x %04d/%02d/%02d %02d:%02d:%02d %08x", member.name.data(),
-             static_cast<unsigned>(member.size),
-             member.year, member.month, member.day, member.hour, member.minute, member.second,
-             static_cast<unsigned>(member.offset));
-}
-
 // The name the member's file is written under: its stored name, with -L
 // in lower case.
 PathBuffer fileNameOf(const RunSettings& settings, const DecodedMember& member)
@@ -65,7 +50,7 @@ int extractMember(const RunSettings& settings, MemberSource& data, const Decoded
                   NamedMembers& shortMembers)
 {
     const TimeValue time = memberTimeValue(member);
-    printListing(member);
+    printMemberListing(member);
     const PathBuffer fileName = fileNameOf(settings, member);
     if (!isSafeMemberName(fileName.data()))
         return fail(text::unsafeName, status::writeError, {member.name.data(), {}, true});
@@ -87,7 +72,7 @@ int extractMember(const RunSettings& settings, MemberSource& data, const Decoded
 // Prints one member's line, which is all that a listing does.
 int listMember(const RunSettings&, MemberSource&, const DecodedMember& member, NamedMembers&)
 {
-    printListing(member);
+    printMemberListing(member);
     printOut("\n");
     return status::complete;
 }
@@ -146,7 +131,7 @@ int unpackArchive(const RunSettings& settings, const char* archive)
         return fail(text::unsupportedFormat, status::inputError);
 
     const IndexHeader header = decodeIndexHeader(*window.bytes);
-    printHeader(header);
+    printIndexHeader(header);
     printPathLine(paths.dataFile.data());
 
     // A listing reads the index alone; a test reads the members and makes

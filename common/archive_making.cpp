@@ -1,0 +1,93 @@
+// The files that go into an archive, and the archive's files written
+// beside their targets.
+#include "archive_making.hpp"
+
+#include "input_file.hpp"
+
+#include <algorithm>
+
+bool addSourceFiles(const std::vector<const char*>& arguments, TakesName takes, ComesBefore before,
+                    std::vector<SourceFile>& files, std::string& failedFolder)
+{
+    for (const char* argument : arguments) {
+        const std::string given = argument;
+        if (!isFolder(argument)) {
+            files.push_back({given, given.substr(lastPathPartStart(given)), {}, 0});
+            continue;
+        }
+        std::vector<std::string> names;
+        if (!listPlainFiles(argument, names)) {
+            failedFolder = given;
+            return false;
+        }
+        names.erase(
+            std::remove_if(names.begin(), names.end(), [takes](const std::string& name) { return !takes(name); }),
+            names.end());
+        std::sort(names.begin(), names.end(), before);
+        const bool endsInSeparator = lastPathPartStart(given) == given.size();
+        for (const std::string& name : names)
+            files.push_back({endsInSeparator ? given + name : given + "/" + name, name, {}, 0});
+    }
+    return true;
+}
+
+SourceRead readSourceFile(SourceFile& file, std::int64_t limit)
+{
+    const InputFile input(openInputFile(file.path.c_str()));
+    std::int64_t size = 0;
+    if (!input || !describeInputFile(input.get(), size, file.modified))
+        return SourceRead::failed;
+    if (size > limit)
+        return SourceRead::tooLarge;
+    // One byte more than the size told, so that a file that grew meanwhile
+    // shows.
+    file.bytes.resize(static_cast<std::size_t>(size) + 1);
+    const std::size_t got = std::fread(file.bytes.data(), 1, file.bytes.size(), input.get());
+    if (std::ferror(input.get()) || got != static_cast<std::size_t>(size)) {
+        noteSystemFailure();
+        return SourceRead::failed;
+    }
+    file.bytes.resize(got);
+    return SourceRead::read;
+}
+
+StagedFile::~StagedFile()
+{
+    if (file_ >= 0)
+        (void)closeFile(file_);
+    if (!path_.empty())
+        removeFile(path_.c_str());
+}
+
+bool StagedFile::create()
+{
+    file_ = createFileBeside(target_, path_);
+    return file_ >= 0;
+}
+
+bool StagedFile::write(const unsigned char* bytes, std::size_t count)
+{
+    while (count > 0) {
+        const std::size_t written = writeToFile(file_, bytes, count);
+        if (written == 0)
+            return false;
+        bytes += written;
+        count -= written;
+    }
+    return true;
+}
+
+bool StagedFile::close()
+{
+    const int file = file_;
+    file_ = -1;
+    return closeFile(file);
+}
+
+bool StagedFile::commit()
+{
+    if (!replaceFileWith(path_.c_str(), target_))
+        return false;
+    path_.clear();
+    return true;
+}
