@@ -57,3 +57,39 @@ TEST(CutFormat, TableMustEndInsideTheWindow)
     EXPECT_TRUE(tableFitsWindow(*windowOf(ripaFileBytes({"RIPA DAT", 0, ended, {}, 0})), 65535));
     EXPECT_TRUE(tableFitsWindow(*windowOf(ripaFileBytes({"RIPA DAT", 0, {1, 2, 0}, {}, 0})), 65535));
 }
+
+TEST(CutFormat, EncodesHeaderAndTableAsTheFixtureWriterLaysThemOut)
+{
+    Bytes written(cutTableEnd(3), 0xEE);
+    encodeCutHeader(3, written.data());
+    const int blocks[] = {2, 0x0100, 0x0101, 0xFFFF};
+    for (int i = 0; i < 4; ++i)
+        encodeTableEntry(i, blocks[i], written.data());
+
+    EXPECT_EQ(written, ripaFileBytes({"RIPA DAT", 3, {2, 0x0100, 0x0101, 0xFFFF}, {}, 0}));
+    const auto window = windowOf(written);
+    EXPECT_EQ(decodePieceCount(*window), 3);
+    EXPECT_EQ(decodePiece(*window, 2).endBlock, 0xFFFF);
+
+    // A header kept from another file keeps all but its count.
+    encodePieceCount(0x1234, written.data());
+    EXPECT_EQ(decodePieceCount(*windowOf(written)), 0x1234);
+    EXPECT_TRUE(checkCutHeader(*windowOf(written)));
+}
+
+TEST(CutFormat, TheFirstPieceCanStartOnTheBlockAfterTheTable)
+{
+    const struct {
+        int count;
+        std::size_t tableEnd;
+        int firstBlock;
+    } cases[] = {{0, 18, 1}, {3, 24, 1}, {7, 32, 1}, {8, 34, 2}, {maxPieceCount, 65536, 2048}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(cutTableEnd(c.count), c.tableEnd) << c.count;
+        EXPECT_EQ(firstBlockAfterTable(c.count), c.firstBlock) << c.count;
+    }
+    EXPECT_EQ(blocksOf(0), 0);
+    EXPECT_EQ(blocksOf(1), 1);
+    EXPECT_EQ(blocksOf(32), 1);
+    EXPECT_EQ(blocksOf(33), 2);
+}

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -104,4 +106,106 @@ TEST(IndexFormat, DataTypeRunsToTheFirstZeroByteAndNeverPastTheWindow)
     HeaderWindowBytes full;
     full.fill('Z');
     EXPECT_EQ(decodeIndexHeader(full).dataType.size(), full.size());
+}
+
+namespace {
+
+DecodedMember memberNamed(const char* name, std::int32_t offset, std::int32_t size)
+{
+    DecodedMember member{};
+    std::snprintf(member.name.data(), member.name.size(), "%s", name);
+    member.offset = offset;
+    member.size = size;
+    member.year = 2004;
+    member.month = 11;
+    member.day = 28;
+    member.hour = 13;
+    member.minute = 18;
+    member.second = 22;
+    return member;
+}
+
+}  // namespace
+
+TEST(IndexFormat, EncodesHeaderAndRecordsAsTheFixtureWriterLaysThemOut)
+{
+    const struct {
+        const char* name;
+        std::string namePart, extension;
+    } cases[] = {
+        {"TITLE.BMP", "TITLE", ".BMP"},
+        {"READ.ME", "READ", ".ME"},
+        {".DAT", "", ".DAT"},
+        {"README", "README", ""},
+        {"ABCDEFGH.TXT", "ABCDEFGH", ".TXT"},
+        {"AB.CD.EF", "AB.CD", ".EF"},
+        {"\x93\xfa\x96\x7b\x8c\xea.TXT", "\x93\xfa\x96\x7b\x8c\xea", ".TXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes written(indexFileSize(1), 0xEE);
+        encodeIndexHeader("VOXA1.00", 1, written.data());
+        encodeMemberRecord(memberNamed(c.name, 0x1234, 0xFFFF), written.data() + indexHeaderSize);
+        const Bytes expected = voxaIndexBytes(
+            {"VOXA1.00", {{c.namePart, c.extension, dosTime(13, 18, 22), dosDate(2004, 11, 28), 0x1234, 0xFFFF}}});
+        EXPECT_EQ(written, expected);
+        EXPECT_STREQ(decodeMemberRecord(*windowOf(written), 0).name.data(), c.name);
+    }
+}
+
+TEST(IndexFormat, EncodedFieldsDecodeAsTheyWere)
+{
+    Bytes written(indexFileSize(2));
+    encodeIndexHeader("VOXA\x8c\xa9\x96\x7b", 2, written.data());
+    DecodedMember first = memberNamed("A", 0x7FFFFFFF, 0);
+    first.year = 2107;
+    first.month = 12;
+    first.day = 31;
+    first.hour = 23;
+    first.minute = 59;
+    first.second = 58;
+    const DecodedMember second = memberNamed("B.C", 5, 1);
+    encodeMemberRecord(first, written.data() + indexFileSize(0));
+    encodeMemberRecord(second, written.data() + indexFileSize(1));
+    const auto window = windowOf(written);
+
+    EXPECT_TRUE(checkIndexHeader(*window));
+    const IndexHeader header = decodeIndexHeader(*window);
+    EXPECT_EQ(header.dataType, "VOXA\x8c\xa9\x96\x7b");
+    EXPECT_EQ(header.count, 2);
+    for (std::int32_t i = 0; i < 2; ++i) {
+        const DecodedMember& given = i == 0 ? first : second;
+        const DecodedMember read = decodeMemberRecord(*window, i);
+        SCOPED_TRACE(given.name.data());
+        EXPECT_STREQ(read.name.data(), given.name.data());
+        EXPECT_EQ(read.offset, given.offset);
+        EXPECT_EQ(read.size, given.size);
+        EXPECT_EQ(std::vector<int>({read.year, read.month, read.day, read.hour, read.minute, read.second}),
+                  std::vector<int>({given.year, given.month, given.day, given.hour, given.minute, given.second}));
+    }
+}
+
+TEST(IndexFormat, NamesFitARecordWithEightBytesBeforeTheLastDotAndFourFromIt)
+{
+    const struct {
+        const char* name;
+        NameFit fit;
+    } cases[] = {
+        {"ABCDEFGH.TXT", NameFit::fits},
+        {"ABCDEFGH", NameFit::fits},
+        {".DAT", NameFit::fits},
+        {"AB.CD.EF", NameFit::fits},
+        {"A.", NameFit::fits},
+        {"", NameFit::empty},
+        {"A B.TXT", NameFit::holdsSpace},
+        {"ABC.TX ", NameFit::holdsSpace},
+        {"ABCDEFGHI", NameFit::tooLong},
+        {"ABCDEFGHI.TX", NameFit::tooLong},
+        {"A.TEXT", NameFit::tooLong},
+        {"AB.CD.EFGH", NameFit::tooLong},
+        {"\x93\xfa\x96\x7b\x8c\xea\x8c\xea.TXT", NameFit::fits},
+        {"\x93\xfa\x96\x7b\x8c\xea\x8c\xea\x8c\xea", NameFit::tooLong},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(memberNameFit(c.name), c.fit) << c.name;
 }

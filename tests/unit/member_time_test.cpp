@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -81,5 +83,48 @@ TEST(MemberTime, ReadsDoubledHoursAsTheirFirstAndSkippedHoursWithTheEarlierOffse
         SCOPED_TRACE(std::string(c.zone) + ": " + c.title);
         useZone(c.zone);
         EXPECT_EQ(memberTimeValue(c.member), c.utc);
+    }
+}
+
+TEST(MemberTime, FileTimesBecomeTheLocalClockInTwoSecondStepsWithinTheYearsARecordHolds)
+{
+    struct Case {
+        const char* zone;
+        const char* title;
+        TimeValue utc;
+        bool stored;
+        DecodedMember member;  // the fields stored
+        TimeValue readBack;    // what unpacking gives the file
+    };
+    const Case cases[] = {
+        {"UTC0", "first second", 315532800, true, memberAt(1980, 1, 1, 0, 0, 0), 315532800},
+        {"UTC0", "before 1980", 315532799, false, {}, 0},
+        {"UTC0", "last second, odd", 4354819199LL, true, memberAt(2107, 12, 31, 23, 59, 58), 4354819198LL},
+        {"UTC0", "after 2107", 4354819200LL, false, {}, 0},
+        {"UTC0", "odd second", 1101647903, true, memberAt(2004, 11, 28, 13, 18, 22), 1101647902},
+        {berlin, "1980 begins an hour before UTC's", 315529200, true, memberAt(1980, 1, 1, 0, 0, 0), 315529200},
+        {berlin, "still 1979 there", 315529199, false, {}, 0},
+        {berlin, "2107 ends an hour before UTC's", 4354815600LL, false, {}, 0},
+        {berlin, "daylight time, first of the doubled hour", 1099182600, true, memberAt(2004, 10, 31, 2, 30, 0),
+         1099182600},
+        // The record cannot tell the second 02:30 from the first.
+        {berlin, "standard time, second of the doubled hour", 1099186200, true, memberAt(2004, 10, 31, 2, 30, 0),
+         1099182600},
+        {berlin, "the minute before the skipped hour", 1080435540, true, memberAt(2004, 3, 28, 1, 59, 0), 1080435540},
+        {berlin, "the minute after it", 1080435600, true, memberAt(2004, 3, 28, 3, 0, 0), 1080435600},
+        {sydney, "summer", 1072915200, true, memberAt(2004, 1, 1, 11, 0, 0), 1072915200},
+        {samoa, "west of UTC, the day before", 1285500600, true, memberAt(2010, 9, 26, 1, 30, 0), 1285500600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + ": " + c.title);
+        useZone(c.zone);
+        DecodedMember member{};
+        ASSERT_EQ(setMemberTime(c.utc, member), c.stored);
+        if (!c.stored)
+            continue;
+        EXPECT_EQ(std::vector<int>({member.year, member.month, member.day, member.hour, member.minute, member.second}),
+                  std::vector<int>(
+                      {c.member.year, c.member.month, c.member.day, c.member.hour, c.member.minute, c.member.second}));
+        EXPECT_EQ(memberTimeValue(member), c.readBack);
     }
 }
