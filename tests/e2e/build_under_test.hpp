@@ -10,10 +10,12 @@ bool testingWindowsBuild();
 // The program to run: nativePath, or name.exe of the Windows build.
 std::string programUnderTest(const std::string& name, const std::string& nativePath);
 
-// The two programs of the build under test. Inline, so that they are made
+// The programs of the build under test. Inline, so that they are made
 // before the constants of any file that includes this one.
 inline const std::string voxaunpack = programUnderTest("voxaunpack", VOXAUNPACK_PROGRAM);
 inline const std::string ripacut = programUnderTest("ripacut", RIPACUT_PROGRAM);
+inline const std::string voxapack = programUnderTest("voxapack", VOXAPACK_PROGRAM);
+inline const std::string ripajoin = programUnderTest("ripajoin", RIPAJOIN_PROGRAM);
 
 // The name under which a file the program created with the Shift_JIS name
 // systemName shows on this side: the same bytes natively, the name in
