@@ -33,7 +33,8 @@ if(NOT output STREQUAL "voxaunpack ${VERSION}\n")
 endif()
 
 run_or_fail("installing" ${CMAKE_COMMAND} --install ${build} --prefix ${WORK}/prefix)
-foreach(file IN ITEMS bin/voxaunpack bin/ripacut share/man/man1/voxaunpack.1.gz share/man/man1/ripacut.1.gz
+foreach(file IN ITEMS bin/voxaunpack bin/ripacut bin/voxapack bin/ripajoin share/man/man1/voxaunpack.1.gz
+                      share/man/man1/ripacut.1.gz share/man/man1/voxapack.1.gz share/man/man1/ripajoin.1.gz
                       share/doc/voxa-extract/copyright share/doc/voxa-extract/changelog.Debian.gz)
   if(NOT EXISTS ${WORK}/prefix/${file})
     message(FATAL_ERROR "not installed without GoogleTest: ${file}")

@@ -9,7 +9,8 @@ if(NOT installed EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 
-foreach(file IN ITEMS bin/voxaunpack bin/ripacut share/man/man1/voxaunpack.1.gz share/man/man1/ripacut.1.gz
+foreach(file IN ITEMS bin/voxaunpack bin/ripacut bin/voxapack bin/ripajoin share/man/man1/voxaunpack.1.gz
+                      share/man/man1/ripacut.1.gz share/man/man1/voxapack.1.gz share/man/man1/ripajoin.1.gz
                       share/doc/voxa-extract/README.md share/doc/voxa-extract/copyright
                       share/doc/voxa-extract/changelog.Debian.gz share/doc/voxa-extract/changelog.gz)
   if(NOT EXISTS ${prefix}/${file})
@@ -71,6 +72,31 @@ M-@M-2M-DM-Y.BMP          4b0 1997/08/01 21:00:00 00000040
 M-^SM->M-^S_M-^U\.TXT         50 1999/12/31 07:15:30 000004f0
 ]] COMMAND cat -v)
 
+# Packed back as they were laid out, byte for byte.
+expect_run(C voxapack "--like;SAMPLE.IDX;NEW.IDX;SAMPLE" [[
+DATA TYPE:VOXA1.00  FILES:3
+NEW.VXA
+README.TXT         4a 2004/11/28 13:18:22 000013c1
+TITLE.BMP        1388 1998/03/14 09:30:00 00000000
+NOTES.TXT          39 2001/07/01 18:45:10 00001388
+]])
+expect_run(C ripajoin "--like;RIPA.DAT;NEW.DAT;RIPA" [[
+cutting ... 000          [0001-0004]
+cutting ... 001          [0004-0009]
+cutting ... 002          [0009-0009]
+Completed.
+]])
+foreach(pair IN ITEMS SAMPLE.IDX:NEW.IDX SAMPLE.VXA:NEW.VXA RIPA.DAT:NEW.DAT)
+  string(REPLACE ":" ";" pair ${pair})
+  list(GET pair 0 old)
+  list(GET pair 1 new)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/run/${old} ${WORK}/run/${new}
+                  RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "the repacked ${new} differs from ${old}")
+  endif()
+endforeach()
+
 file(SIZE ${WORK}/run/SAMPLE/TITLE.BMP title_size)
 file(SIZE ${WORK}/run/RIPA/001 piece_size)
 if(NOT title_size EQUAL 5000 OR NOT piece_size EQUAL 160)
@@ -82,7 +108,7 @@ if(NOT title_time STREQUAL "1998-03-14 09:30:00")
 endif()
 
 # The installed pages are the release's and render without a warning.
-foreach(page IN ITEMS voxaunpack.1 ripacut.1)
+foreach(page IN ITEMS voxaunpack.1 ripacut.1 voxapack.1 ripajoin.1)
   set(path ${WORK}/${page})
   execute_process(COMMAND gzip -dc ${prefix}/share/man/man1/${page}.gz OUTPUT_FILE ${path} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

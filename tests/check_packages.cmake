@@ -15,9 +15,11 @@ if(NOT status EQUAL 0)
 endif()
 
 if(WINDOWS)
-  set(wanted voxaunpack.exe ripacut.exe voxaunpack.txt ripacut.txt README.md CHANGELOG.md LICENSE)
+  set(wanted voxaunpack.exe ripacut.exe voxapack.exe ripajoin.exe voxaunpack.txt ripacut.txt voxapack.txt ripajoin.txt
+             README.md CHANGELOG.md LICENSE)
 else()
-  set(wanted bin/voxaunpack bin/ripacut share/man/man1/voxaunpack.1.gz share/man/man1/ripacut.1.gz
+  set(wanted bin/voxaunpack bin/ripacut bin/voxapack bin/ripajoin share/man/man1/voxaunpack.1.gz
+             share/man/man1/ripacut.1.gz share/man/man1/voxapack.1.gz share/man/man1/ripajoin.1.gz
              share/doc/voxa-extract/README.md share/doc/voxa-extract/copyright
              share/doc/voxa-extract/changelog.Debian.gz share/doc/voxa-extract/changelog.gz)
 endif()
@@ -42,7 +44,7 @@ if(WINDOWS)
   set(unpacked ${WORK}/unpacked)
   file(MAKE_DIRECTORY ${unpacked})
   execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${zips} WORKING_DIRECTORY ${unpacked})
-  foreach(text IN ITEMS README.md CHANGELOG.md LICENSE voxaunpack.txt ripacut.txt)
+  foreach(text IN ITEMS README.md CHANGELOG.md LICENSE voxaunpack.txt ripacut.txt voxapack.txt ripajoin.txt)
     file(GLOB_RECURSE found ${unpacked}/*/${text})
     if(NOT found)
       message(FATAL_ERROR "${text} is not in the unpacked ${zips}")
