@@ -40,12 +40,16 @@ constexpr const char help[] =
     "  --               end the options: every later argument is an INDEX\n"
     "\n"
     "Exit status (with several INDEX files, that of the first one that did not\n"
-    "complete):\n"
+    "complete, and a last line on standard error lists those that did not):\n"
     "  0  every member was written (listed, or read with --test)\n"
-    "  1  argument or input error, or no member chosen; nothing was written\n"
+    "  1  argument or input error, or no member chosen; nothing of that INDEX\n"
+    "     was written\n"
     "  2  read or write failure, output folder not made, or a name or file refused\n"
     "  3  every member was written (or read), but some data was missing and\n"
     "     written as 0xFF\n"
+    "\n"
+    "Messages are in Japanese for a Japanese, C or unset messages locale (on\n"
+    "Windows, a Japanese user language), and in English otherwise.\n"
     "\n"
     "See voxaunpack(1).\n";
 // The usage line: its Japanese form is the one the program has always had.
