@@ -123,6 +123,12 @@ constexpr MessageText noMemberChosen = {
     "no member matches"};
 // ほか N 個 (N more), after the tenth name of a list.
 constexpr MessageText moreNames = {"\x82\xd9\x82\xa9 {1} \x8c\xc2", "and {1} more"};
+// 書き込めなかったファイル: N 個: NAMES (the files that could not be
+// written), at the end of an archive that went on past them (-c).
+constexpr MessageText notWritten = {
+    "\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b: {1} "
+    "\x8c\xc2: {2}\n",
+    "{3} not written: {2}"};
 // One archive that did not complete, in the summary of a run over several.
 constexpr MessageText archiveAndStatus = {"{1} ({2})", "{1} (status {2})"};
 }  // namespace message

@@ -718,6 +718,64 @@ bool makeAndEnterFolder(const char* path, bool refuseLink)
     return describe(entered, current) && identityOf(checked) == identityOf(current);
 }
 
+namespace {
+
+bool isSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
+
+// Where the part after a \\server\share root starts, from the server's name.
+std::size_t afterShare(const std::wstring& path, std::size_t server)
+{
+    std::size_t i = server;
+    for (int separators = 0; i < path.size() && separators < 2; ++i) {
+        if (isSeparator(path[i]))
+            ++separators;
+    }
+    return i;
+}
+
+// How much of the path is its root, which no folder of the run makes: a
+// \\?\ prefix with its drive or share, a share \\server\share, a drive
+// with its separator, or a separator alone.
+std::size_t rootLength(const std::wstring& path)
+{
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        return afterShare(path, 8);
+    std::size_t start = 0;
+    if (path.rfind(L"\\\\?\\", 0) == 0 || path.rfind(L"\\\\.\\", 0) == 0)
+        start = 4;
+    else if (path.size() > 1 && isSeparator(path[0]) && isSeparator(path[1]))
+        return afterShare(path, 2);
+    if (path.size() > start + 1 && path[start + 1] == L':')
+        start += 2;
+    while (start < path.size() && isSeparator(path[start]))
+        ++start;
+    return start;
+}
+
+}  // namespace
+
+bool makeParentFolders(const char* path)
+{
+    std::wstring wide;
+    if (!decodePath(path, wide)) {
+        noteFailure(Refusal::none, ERROR_INVALID_NAME);
+        return false;
+    }
+    for (std::size_t i = rootLength(wide) + 1; i < wide.size(); ++i) {
+        if (!isSeparator(wide[i]) || isSeparator(wide[i - 1]))
+            continue;
+        const std::wstring part = wide.substr(0, i);
+        if (!CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+            noteSystemFailure();
+            return false;
+        }
+    }
+    return true;
+}
+
 void matchDataFileCase(char*)
 {
     // Names that differ only in case are one name here.

@@ -87,6 +87,12 @@ constexpr MessageText dataEnded = {
     "\x83\x66\x81\x5b\x83\x5e\x82\xaa\x93\x72\x92\x86\x82\xc5\x8f\x49\x82\xed\x82\xc1\x82\xc4\x82\xa2"
     "\x82\xdc\x82\xb7\x2e\n",
     "the data ends early: {1} filled with 0xFF bytes: {2}"};
+// インデックスが途中で終わっています. (the index ends part way: a damaged
+// copy that ends inside its member table)
+constexpr MessageText indexCutShort = {
+    "\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4e\x83\x58\x82\xaa\x93\x72\x92\x86\x82\xc5\x8f\x49\x82\xed\x82\xc1"
+    "\x82\xc4\x82\xa2\x82\xdc\x82\xb7.\n",
+    "the index ends inside its member table: {1} of {2} members read"};
 // What the English messages count.
 constexpr EnglishNoun memberNoun = {"member", "members"};
 // N 個中 M 個のアーカイブが完了しませんでした: LIST (M of N archives did not
