@@ -359,13 +359,31 @@ bool isNameTaken(DWORD error)
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
 
-// Why a folder could not be opened after its creation: a folder that is
-// not there was not made, for the creation's reason (a medium that cannot
-// be written, a folder that may not be written); otherwise the open's.
-void noteFolderFailure(DWORD openError, DWORD madeError)
+// Whether the folder in which path's last part is made lies on a volume
+// that cannot be written, such as a CD: Windows refuses a folder there as
+// access denied, as it refuses one in a folder the user may not write.
+bool isMadeOnReadOnlyVolume(const std::wstring& path)
+{
+    std::wstring parent = path.substr(0, lastPartStart(std::wstring_view(path)));
+    if (parent.empty() || parent.back() == L':')
+        parent += L'.';
+    const OwnedHandle folder(openFolder(parent.c_str(), false));
+    DWORD flags = 0;
+    return folder.valid()
+           && GetVolumeInformationByHandleW(folder.get(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) != 0
+           && (flags & FILE_READ_ONLY_VOLUME) != 0;
+}
+
+// Why the folder at path could not be opened after its creation: a folder
+// that is not there was not made, for the creation's reason (a medium that
+// cannot be written, a folder that may not be written); otherwise the
+// open's.
+void noteFolderFailure(const std::wstring& path, DWORD openError, DWORD madeError)
 {
     const bool notThere = openError == ERROR_FILE_NOT_FOUND || openError == ERROR_PATH_NOT_FOUND;
-    if (notThere && madeError == ERROR_WRITE_PROTECT)
+    const bool readOnlyMedium =
+        madeError == ERROR_WRITE_PROTECT || (madeError == ERROR_ACCESS_DENIED && isMadeOnReadOnlyVolume(path));
+    if (notThere && readOnlyMedium)
         noteFailure(Refusal::readOnlyMedium, madeError);
     else if (notThere && madeError != 0 && !isNameTaken(madeError))
         noteFailure(Refusal::none, madeError);
@@ -818,7 +836,7 @@ bool makeAndEnterFolder(const char* path, bool refuseLink)
     const OwnedHandle folder(openFolder(wide.c_str(), refuseLink));
     BY_HANDLE_FILE_INFORMATION checked;
     if (!describe(folder, checked)) {
-        noteFolderFailure(GetLastError(), madeError);
+        noteFolderFailure(wide, GetLastError(), madeError);
         return false;
     }
     // What Windows says when a file is entered as a folder.
