@@ -37,19 +37,25 @@ protected:
 
 // Runs each of runs in turn in folder, on one fresh terminal of a private
 // tmux server, with LANG set to lang (which gives Wine's console its code
-// page: 437 for en_US.UTF-8, 932 for ja_JP.UTF-8) and TZ=UTC0, and returns
-// what each run left on the screen. Every consoleKeyPrompt that appears is
+// page: 437 for en_US.UTF-8, 932 for ja_JP.UTF-8), LC_MESSAGES to messages
+// (which gives the user's language: the programs' messages are Japanese
+// for ja_JP.UTF-8, English for en_US.UTF-8) and TZ=UTC0, and returns what
+// each run left on the screen. Every consoleKeyPrompt that appears is
 // answered with a key, as a user reading the screen would.
 std::vector<ConsoleScreen> runOnConsole(const std::vector<ConsoleRun>& runs, const std::string& folder,
-                                        const std::string& lang);
+                                        const std::string& lang, const std::string& messages = "ja_JP.UTF-8");
+
+// A refused command line's usage line and pointer to the help in Japanese,
+// as a console shows them (the usage line without its trailing blank).
+std::string usageOnConsole(const std::string& program);
 
 // The languages of a Western console (code page 437) and a Japanese one
 // (932).
 inline constexpr const char* consoleLanguages[] = {"en_US.UTF-8", "ja_JP.UTF-8"};
 
-// Runs runs on a console in each of consoleLanguages, and expects each run
-// to leave the text of its expected screen followed by consoleKeyPrompt
-// (started from the terminal, each is alone in its console), and its
-// status.
+// Runs runs on a console in each of consoleLanguages, with Japanese
+// messages, and expects each run to leave the text of its expected screen
+// followed by consoleKeyPrompt (started from the terminal, each is alone in
+// its console), and its status.
 void expectScreensInEveryLanguage(const std::vector<ConsoleRun>& runs, const std::string& folder,
                                   const std::vector<ConsoleScreen>& expected);

@@ -69,7 +69,7 @@ TEST_F(WindowsConsolePause, AsksForAKeyAfterEveryRunInAConsoleOfItsOwn)
         {"an unpacked archive", {voxaunpack, {"A.IDX"}}, listingOfA + prompt, 0},
         {"a listing", {voxaunpack, {"-l", "A.IDX"}}, listingOfA + prompt, 0},
         {"a message", {voxaunpack, {"MISSING.IDX"}}, notOpened + prompt, 1},
-        {"the usage line", {voxaunpack, {}}, "Usage: " + invocationName(voxaunpack) + " file\n" + prompt, 1},
+        {"the usage line", {voxaunpack, {}}, usageOnConsole(voxaunpack) + prompt, 1},
         {"the version", {ripacut, {"--version"}}, "ripacut " PROJECT_VERSION "\n" + prompt, 0},
         {"data cut short",
          {voxaunpack, {"S.IDX"}},
