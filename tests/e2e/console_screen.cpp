@@ -122,7 +122,9 @@ std::vector<ConsoleScreen> runOnConsole(const std::vector<ConsoleRun>& runs, con
         screens = screensOf(capture);
         // One key per prompt: a run that waited without one stays waiting,
         // and the runs never finish.
-        for (const std::size_t shown = occurrences(capture, consoleKeyPrompt); answered < shown; ++answered)
+        const std::size_t shown =
+            occurrences(capture, consoleKeyPrompt) + occurrences(capture, consoleKeyPromptInEnglish);
+        for (; answered < shown; ++answered)
             tmux(socket, {"send-keys", "x"});
     }
     tmux(socket, {"kill-server"});

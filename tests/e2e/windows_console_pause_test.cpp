@@ -124,4 +124,19 @@ TEST_F(WindowsConsolePause, AsksForAKeyAfterEveryRunInAConsoleOfItsOwn)
     EXPECT_EQ(readFileString(folder / "err.txt"), withCrLf(text::unsafeName));
 }
 
+// An English user reads the prompt, as every message, in English.
+TEST_F(WindowsConsolePause, AsksInTheUsersLanguage)
+{
+    TempFolder folder;
+    writeInputs(folder);
+
+    const std::vector<ConsoleScreen> screens =
+        runOnConsole({{voxaunpack, {"MISSING.IDX"}}}, folder.path(), "ja_JP.UTF-8", "en_US.UTF-8");
+
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0].text,
+              "voxaunpack: MISSING.IDX: cannot open: File not found\n" + consoleKeyPromptInEnglish + "\n");
+    EXPECT_EQ(screens[0].status, 1);
+}
+
 }  // namespace

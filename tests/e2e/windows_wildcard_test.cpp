@@ -79,16 +79,6 @@ void layOutPatternFolder(const std::string& folder)
     fs::create_directories(folder + "/Z.DAT");
 }
 
-// The last line of a run over several archives of which some did not
-// complete: N 個中 M 個のアーカイブが完了しませんでした: LIST.
-std::string failedArchivesLine(int archives, int failed, const std::string& list)
-{
-    return std::to_string(archives) + " \x8c\xc2\x92\x86 " + std::to_string(failed)
-           + " \x8c\xc2\x82\xcc\x83\x41\x81\x5b\x83\x4a\x83\x43\x83\x75\x82\xaa\x8a\xae\x97\xb9\x82\xb5\x82\xdc"
-             "\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd: "
-           + list + "\n";
-}
-
 struct PatternCase {
     const char* title;
     const std::string& program;
@@ -176,7 +166,7 @@ TEST(WindowsWildcards, APatternStandsForTheMatchingPlainFilesInOrderOfTheirNames
          {"-l", "sub\\R.IDX", "[AC].IDX", "C*"},
          "sub\\R.IDX:\n" + listingOf("sub\\R.VXA") + "\n[AC].IDX:\n\nC.IDX:\n" + listingOf("C.VXA") + "\nC.VXA:\n",
          "[AC].IDX: " + text::indexNotOpened + "C.VXA: " + text::unsupportedFormat
-             + failedArchivesLine(4, 2, "[AC].IDX (1), C.VXA (1)"),
+             + summaryLine(true, 2, 4, "[AC].IDX (1), C.VXA (1)"),
          1,
          {}},
         {"N*.* finds a name without a dot", voxaunpack, {"sub\\N*.*"}, "", text::argumentWithoutDot, 1, {}},
@@ -297,7 +287,7 @@ TEST(WindowsWildcards, SlashQuestionMarkPrintsTheHelp)
     const RunResult second = runProgram(voxaunpack, {"A.IDX", "/?"}, folder.path());
 
     EXPECT_EQ(second.out, "A.IDX:\n" + listingOf("A.VXA") + "\n/?:\n");
-    EXPECT_EQ(second.err, "/?: " + text::argumentWithoutDot + failedArchivesLine(2, 1, "/? (1)"));
+    EXPECT_EQ(second.err, "/?: " + text::argumentWithoutDot + summaryLine(true, 1, 2, "/? (1)"));
     EXPECT_EQ(second.status, 1);
 }
 
