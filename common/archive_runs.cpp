@@ -98,9 +98,12 @@ int runEachArchive(const RunSettings& settings, ArchiveRun runArchive, const Mes
     return firstFailure;
 }
 
-MemberDestination destinationOf(const RunSettings& settings)
+void sendMembersAsSettingsSay(const RunSettings& settings, MemberSource& source)
 {
     if (settings.pipe)
-        return MemberDestination::standardOutput;
-    return settings.writesFiles() ? MemberDestination::files : MemberDestination::nowhere;
+        source.destination = MemberDestination::standardOutput;
+    else
+        source.destination = settings.writesFiles() ? MemberDestination::files : MemberDestination::nowhere;
+    source.keepExisting = settings.keep;
+    source.leaveOutFailed = settings.pipe && settings.keepGoing;
 }

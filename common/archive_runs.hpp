@@ -21,5 +21,7 @@ using ArchiveRun = int (*)(const RunSettings& settings, const char* archive);
 int runEachArchive(const RunSettings& settings, ArchiveRun runArchive, const MessageText& summary);
 
 // Where a run's settings send the members' bytes: into files, to standard
-// output (-p), or nowhere (a test or a listing).
-MemberDestination destinationOf(const RunSettings& settings);
+// output (-p), or nowhere (a test or a listing); whether a name already in
+// the folder is kept (-k), and whether a piped member that fails is left
+// out (-p -c).
+void sendMembersAsSettingsSay(const RunSettings& settings, MemberSource& source);

@@ -10,10 +10,12 @@
 
 namespace {
 
-// 続行するには何かキーを押してください . . . (press any key to continue)
-constexpr const char keyPrompt[] = "\x91\xb1\x8d\x73\x82\xb7\x82\xe9\x82\xc9\x82\xcd\x89\xbd\x82\xa9\x83\x4c"
+// 続行するには何かキーを押してください . . . (press any key to continue), as
+// the system's own pause asks in either language.
+constexpr MessageText keyPrompt = {"\x91\xb1\x8d\x73\x82\xb7\x82\xe9\x82\xc9\x82\xcd\x89\xbd\x82\xa9\x83\x4c"
                                    "\x81\x5b\x82\xf0\x89\x9f\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2"
-                                   "\x20\x2e\x20\x2e\x20\x2e";
+                                   "\x20\x2e\x20\x2e\x20\x2e",
+                                   "Press any key to continue . . ."};
 
 std::string formattedList(const char* format, va_list arguments)
 {
@@ -91,7 +93,7 @@ int finishRun(int status)
         return status;
     if (standardOutputLineOpen())
         printOut("\n");
-    waitForKeyPress(keyPrompt);
+    waitForKeyPress(chosenText(keyPrompt));
     // The console closes now, unless a terminal outlives it (a program
     // started under Wine straight from one).
     printOut("\n");

@@ -4,8 +4,8 @@
 
 int reportCopyFailure(CopyResult result, const MemberSource& source, std::string_view memberName)
 {
-    const MessageText& text = result == CopyResult::readFailed   ? message::readFailed
-                              : result == CopyResult::notCreated ? message::fileNotMade
+    const MessageText& text = result == CopyResult::readFailed                          ? message::readFailed
+                              : result == CopyResult::notCreated                        ? message::fileNotMade
                               : source.destination == MemberDestination::standardOutput ? message::pipeFailed
                                                                                         : message::writeFailed;
     MessageNames names;

@@ -4,6 +4,7 @@
 // archive they name.
 #pragma once
 
+#include "archive_outcome.hpp"
 #include "archive_runs.hpp"
 #include "console.hpp"
 #include "fields.hpp"

@@ -14,9 +14,9 @@ HeaderWindow allocateHeaderWindow()
 
 bool fillHeaderWindow(HeaderWindow& window, std::FILE* input)
 {
-    // How much was read does not matter, missing bytes stay zero; but bytes
-    // that could not be read are not the end of the file.
-    (void)std::fread(window.bytes->data(), 1, headerWindowSize, input);
+    // Missing bytes stay zero, and a table that ends early can be told;
+    // but bytes that could not be read are not the end of the file.
+    window.filled = std::fread(window.bytes->data(), 1, headerWindowSize, input);
     if (std::ferror(input) == 0)
         return true;
     noteSystemFailure();

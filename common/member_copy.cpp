@@ -169,7 +169,7 @@ MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t co
 {
     // A name that no folder can hold is refused before any folder is
     // asked, so that a test refuses it where unpacking would.
-    if (name[0] == '\0') {
+    if (name[0] == '\0' && source.destination != MemberDestination::standardOutput) {
         noteFailure(Refusal::emptyName);
         return {CopyResult::notCreated, 0};
     }
@@ -199,6 +199,8 @@ MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t co
         const std::size_t got = sourceEnded ? 0 : readSource(source, position, chunk, wanted, readFailed);
         // The bytes read before an error reach the file like any others:
         // blocks with a byte after them now, the rest at the close.
+        if (readFailed && source.leaveOutFailed)
+            return {CopyResult::readFailed, missing};
         if (readFailed)
             return {output.add(got) ? CopyResult::readFailed : CopyResult::writeFailed, missing};
         sourceEnded = got < wanted;

@@ -116,6 +116,11 @@ struct MemberSource {
     ProtectedFiles protectedFiles;
     MemberDestination destination = MemberDestination::files;
     bool keepExisting = false;
+    // Piped members that go on after one that fails (-p -c): the bytes it
+    // had read before the failure are left out, so that the next member's
+    // follow the last whole one. A piece of more than one chunk has sent
+    // its earlier chunks by then.
+    bool leaveOutFailed = false;
     enum class Positioning { unknown, possible, impossible } positioning = Positioning::unknown;
     SourceWindow window;
 };
@@ -145,7 +150,7 @@ struct MemberCopy {
 
 // Creates name in the current directory (when the members go to files)
 // and copies into it the count bytes at offset of the source. The empty
-// name, which no folder can hold, is refused in every case. A name kept
+// name, which no folder can hold, is refused unless the bytes are piped. A name kept
 // as it is (keepExisting) is neither read nor written, and its copy is
 // done. Bytes
 // that lie past the source's end, or at an offset the source cannot be

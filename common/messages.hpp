@@ -91,8 +91,7 @@ std::string failureReasonText(const FailureReason& reason);
 namespace message {
 // 書き込みに失敗しました. (writing failed)
 constexpr MessageText writeFailed = {
-    "\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x2e\n",
-    "cannot write"};
+    "\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x2e\n", "cannot write"};
 // The same for a member's file that cannot be made.
 constexpr MessageText fileNotMade = {writeFailed.japanese, "cannot create the file"};
 // The same for the members' bytes sent to standard output.
@@ -123,6 +122,12 @@ constexpr MessageText noMemberChosen = {
     "no member matches"};
 // ほか N 個 (N more), after the tenth name of a list.
 constexpr MessageText moreNames = {"\x82\xd9\x82\xa9 {1} \x8c\xc2", "and {1} more"};
+// 書き込めなかったファイル: N 個: NAMES (the files that could not be
+// written), at the end of an archive that went on past them (-c).
+constexpr MessageText notWritten = {
+    "\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b: {1} "
+    "\x8c\xc2: {2}\n",
+    "{3} not written: {2}"};
 // One archive that did not complete, in the summary of a run over several.
 constexpr MessageText archiveAndStatus = {"{1} ({2})", "{1} (status {2})"};
 }  // namespace message
@@ -131,8 +136,7 @@ constexpr MessageText archiveAndStatus = {"{1} ({2})", "{1} (status {2})"};
 namespace message {
 // 不明なオプションです: WORD. (unknown option)
 constexpr MessageText unknownOption = {
-    "\x95\x73\x96\xbe\x82\xc8\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93\x82\xc5\x82\xb7: {1}.\n",
-    "{1}: unknown option"};
+    "\x95\x73\x96\xbe\x82\xc8\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93\x82\xc5\x82\xb7: {1}.\n", "{1}: unknown option"};
 // 不明なオプションです: -qL (オプションは 1 語に 1 つずつ指定します: -q -L).
 // (unknown option: give options one to a word)
 constexpr MessageText optionsJoined = {
@@ -161,8 +165,8 @@ constexpr MessageText optionsExclusive = {
     "{1} \x82\xcd {2} \x82\xc6\x88\xea\x8f\x8f\x82\xc9\x8e\x67\x82\xa6\x82\xdc\x82\xb9\x82\xf1.\n",
     "{1}: cannot be used with {2}"};
 // WORD の値がありません. (the option's value is missing)
-constexpr MessageText valueMissing = {
-    "{1} \x82\xcc\x92\x6c\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1.\n", "{1}: its value is missing"};
+constexpr MessageText valueMissing = {"{1} \x82\xcc\x92\x6c\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1.\n",
+                                      "{1}: its value is missing"};
 // 詳しくは PROGRAM --help を実行してください. (see PROGRAM --help)
 constexpr MessageText helpHint = {
     "\x8f\xda\x82\xb5\x82\xad\x82\xcd {1} --help \x82\xf0\x8e\xc0\x8d\x73\x82\xb5\x82\xc4\x82\xad\x82\xbe"

@@ -58,6 +58,10 @@ bool enterOutputFolder(const PathBuffer& folder, bool chosenByUser)
         noteFailure(Refusal::noFolderOfItsOwn);
         return false;
     }
+    // The folder the user names is made with its parents; the folder cut
+    // from the argument lies beside the archive, whose folder is there.
+    if (chosenByUser && !makeParentFolders(folder.data()))
+        return false;
     // A link there may have been put by anyone who can write beside the
     // archive, and would send the members into a folder of their choosing;
     // a folder the user names may be a link of the user's own.

@@ -194,6 +194,12 @@ bool namesOwnFolder(const char* path);
 // Makes path the current working directory; false when it cannot.
 bool enterFolder(const char* path);
 
+// Makes every missing folder above the last part of path, as mkdir -p
+// does, leaving the path's root as it is (on Windows a drive, a share
+// \\server\share or a \\?\ prefix). False, with the reason noted, when one
+// cannot be made: a part that exists as a file fails the part after it.
+bool makeParentFolders(const char* path);
+
 // Makes the folder (one level) unless it exists as a folder, and
 // makes it the current folder. With refuseLink, a folder that exists
 // as a symbolic link (on Windows any reparse point: a link or a

@@ -376,6 +376,22 @@ bool makeAndEnterFolder(const char* path, bool refuseLink)
     return entered;
 }
 
+bool makeParentFolders(const char* path)
+{
+    std::string part(path);
+    for (std::size_t i = 1; i < part.size(); ++i) {
+        if (part[i] != '/' || part[i - 1] == '/')
+            continue;
+        part[i] = '\0';
+        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+            noteSystemFailure();
+            return false;
+        }
+        part[i] = '/';
+    }
+    return true;
+}
+
 void matchDataFileCase(char* path)
 {
     struct stat status;

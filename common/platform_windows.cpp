@@ -2,6 +2,8 @@
 #include "platform.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -357,6 +359,38 @@ bool isNameTaken(DWORD error)
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
 
+// Whether the folder in which path's last part is made lies on a volume
+// that cannot be written, such as a CD: Windows refuses a folder there as
+// access denied, as it refuses one in a folder the user may not write.
+bool isMadeOnReadOnlyVolume(const std::wstring& path)
+{
+    std::wstring parent = path.substr(0, lastPartStart(std::wstring_view(path)));
+    if (parent.empty() || parent.back() == L':')
+        parent += L'.';
+    const OwnedHandle folder(openFolder(parent.c_str(), false));
+    DWORD flags = 0;
+    return folder.valid()
+           && GetVolumeInformationByHandleW(folder.get(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) != 0
+           && (flags & FILE_READ_ONLY_VOLUME) != 0;
+}
+
+// Why the folder at path could not be opened after its creation: a folder
+// that is not there was not made, for the creation's reason (a medium that
+// cannot be written, a folder that may not be written); otherwise the
+// open's.
+void noteFolderFailure(const std::wstring& path, DWORD openError, DWORD madeError)
+{
+    const bool notThere = openError == ERROR_FILE_NOT_FOUND || openError == ERROR_PATH_NOT_FOUND;
+    const bool readOnlyMedium =
+        madeError == ERROR_WRITE_PROTECT || (madeError == ERROR_ACCESS_DENIED && isMadeOnReadOnlyVolume(path));
+    if (notThere && readOnlyMedium)
+        noteFailure(Refusal::readOnlyMedium, madeError);
+    else if (notThere && madeError != 0 && !isNameTaken(madeError))
+        noteFailure(Refusal::none, madeError);
+    else
+        noteFailure(Refusal::none, openError);
+}
+
 // The path by which the file system knows a handle's file, from its
 // volume's device on, whatever name or link led to it.
 bool finalPathOf(HANDLE handle, std::wstring& path)
@@ -399,18 +433,66 @@ bool isNamedHere(HANDLE file, const std::wstring& name)
 // second hard link is known elsewhere too, perhaps outside the folder, a
 // reparse point may be a link to any file, and a folder or a read-only
 // file is one the user keeps. It is looked at through a handle of the
-// name's own object, not of what a link there leads to.
+// name's own object, not of what a link there leads to; a folder opens
+// with backup semantics alone, and is then refused as what it is.
 bool mayReplace(const std::wstring& name, const ProtectedFiles& protectedFiles)
 {
-    const OwnedHandle existing(CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const OwnedHandle existing(
+        CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION information;
-    constexpr DWORD kept =
-        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE;
-    return describe(existing, information) && (information.dwFileAttributes & kept) == 0
-           && information.nNumberOfLinks == 1 && !protectedFiles.holds(identityOf(information))
-           && isNamedHere(existing.get(), name);
+    if (!describe(existing, information)) {
+        noteSystemFailure();
+        return false;
+    }
+    constexpr DWORD notPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    Refusal refusal = Refusal::none;
+    if (protectedFiles.holds(identityOf(information)))
+        refusal = Refusal::protectedFile;
+    else if ((information.dwFileAttributes & notPlain) != 0 || !isNamedHere(existing.get(), name))
+        refusal = Refusal::notPlainFile;
+    else if (information.nNumberOfLinks != 1)
+        refusal = Refusal::severalLinks;
+    else if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+        refusal = Refusal::readOnlyFile;
+    if (refusal == Refusal::none)
+        return true;
+    noteFailure(refusal);
+    return false;
+}
+
+// Notes the system's error of the C runtime's call that just failed: the
+// runtime keeps it in _doserrno, while its clean-up after the failing call
+// may have changed GetLastError. A failure of the runtime's own, where no
+// call of the system's failed, has no system error: its errno is told in
+// the system's words of the nearest error.
+void noteRuntimeFailure()
+{
+    const unsigned long systemError = _doserrno;
+    if (systemError != 0) {
+        noteFailure(Refusal::none, systemError);
+        return;
+    }
+    switch (errno) {
+    case EMFILE:
+        noteFailure(Refusal::none, ERROR_TOO_MANY_OPEN_FILES);
+        break;
+    case ENOMEM:
+        noteFailure(Refusal::none, ERROR_NOT_ENOUGH_MEMORY);
+        break;
+    case ENOSPC:
+        noteFailure(Refusal::none, ERROR_DISK_FULL);
+        break;
+    case EACCES:
+        noteFailure(Refusal::none, ERROR_ACCESS_DENIED);
+        break;
+    case ENOENT:
+        noteFailure(Refusal::none, ERROR_FILE_NOT_FOUND);
+        break;
+    default:
+        noteFailure(Refusal::none, ERROR_GEN_FAILURE);
+        break;
+    }
 }
 
 // A file's handle as a C runtime descriptor; -1 for none.
@@ -418,9 +500,12 @@ int descriptorOf(HANDLE file)
 {
     if (file == INVALID_HANDLE_VALUE)
         return -1;
+    _doserrno = 0;
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | _O_NOINHERIT);
-    if (descriptor < 0)
+    if (descriptor < 0) {
+        noteRuntimeFailure();
         CloseHandle(file);
+    }
     return descriptor;
 }
 
@@ -442,6 +527,23 @@ bool isDotsAlone(const std::wstring& name)
     return !name.empty() && name.find_first_not_of(L'.') == std::wstring::npos;
 }
 
+// A system text as one line of ASCII, without the period and line end it
+// comes with: line breaks and tabs inside become spaces, and a character
+// outside ASCII a '?', so that every message stays ASCII.
+std::string asciiLine(std::wstring_view text)
+{
+    std::string line;
+    for (const wchar_t c : text) {
+        const bool space = c == L'\r' || c == L'\n' || c == L'\t' || c == L' ';
+        if (space && (line.empty() || line.back() == ' '))
+            continue;
+        line += space ? ' ' : c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    while (!line.empty() && (line.back() == ' ' || line.back() == '.'))
+        line.pop_back();
+    return line;
+}
+
 }  // namespace
 
 bool prepareProcess()
@@ -450,6 +552,33 @@ bool prepareProcess()
     // call as an error here, and no signal stops the run.
     useLocaleCharacterSet();
     return true;
+}
+
+Language userMessageLanguage()
+{
+    // The language the system's own texts are shown in, as the user chose
+    // it; Wine takes it from LC_MESSAGES, else LANG.
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? Language::japanese : Language::english;
+}
+
+unsigned long currentSystemError()
+{
+    return GetLastError();
+}
+
+std::string systemErrorText(unsigned long error)
+{
+    // Asked for in English, which the messages around it are in; a Windows
+    // without the English texts, or without one for this error, gets the
+    // number.
+    wchar_t* text = nullptr;
+    constexpr DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    const DWORD length =
+        FormatMessageW(flags, nullptr, static_cast<DWORD>(error), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                       reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    const std::string ascii = length > 0 ? asciiLine(std::wstring_view(text, length)) : std::string();
+    LocalFree(text);
+    return ascii.empty() ? "Windows error " + std::to_string(error) : ascii;
 }
 
 void useLocaleCharacterSet()
@@ -693,10 +822,12 @@ bool enterFolder(const char* path)
 bool makeAndEnterFolder(const char* path, bool refuseLink)
 {
     std::wstring wide;
-    if (!decodePath(path, wide) || !dropTrailingDotsAndSpaces(wide))
+    if (!decodePath(path, wide) || !dropTrailingDotsAndSpaces(wide)) {
+        noteFailure(Refusal::none, ERROR_INVALID_NAME);
         return false;
+    }
     // Made unless something is there; whatever is there then is checked.
-    (void)CreateDirectoryW(wide.c_str(), nullptr);
+    const DWORD madeError = CreateDirectoryW(wide.c_str(), nullptr) ? 0 : GetLastError();
     // Windows has no call that enters a folder by its handle, only by its
     // name. The handle held here keeps the name's object from being removed
     // or renamed while it is checked and entered, and the folder entered is
@@ -704,18 +835,92 @@ bool makeAndEnterFolder(const char* path, bool refuseLink)
     // whatever happens to the path's other parts meanwhile.
     const OwnedHandle folder(openFolder(wide.c_str(), refuseLink));
     BY_HANDLE_FILE_INFORMATION checked;
-    if (!describe(folder, checked) || (checked.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    if (!describe(folder, checked)) {
+        noteFolderFailure(wide, GetLastError(), madeError);
         return false;
+    }
+    // What Windows says when a file is entered as a folder.
+    if ((checked.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        noteFailure(Refusal::none, ERROR_DIRECTORY);
+        return false;
+    }
     // Wine shows a link to a folder as a reparse point by its name alone
     // (its handle is the target's): the name is asked too. On Windows,
     // with the name held, both tell the same.
-    if (refuseLink && (isReparsePoint(checked.dwFileAttributes) || isReparsePoint(GetFileAttributesW(wide.c_str()))))
+    if (refuseLink && (isReparsePoint(checked.dwFileAttributes) || isReparsePoint(GetFileAttributesW(wide.c_str())))) {
+        noteFailure(Refusal::folderIsLink);
         return false;
-    if (!SetCurrentDirectoryW(wide.c_str()))
+    }
+    if (!SetCurrentDirectoryW(wide.c_str())) {
+        noteSystemFailure();
         return false;
+    }
+    // Another folder than the one checked, by a part of the path that
+    // changed in between: the folder checked is no longer at the path.
     const OwnedHandle entered(openFolder(L".", false));
     BY_HANDLE_FILE_INFORMATION current;
-    return describe(entered, current) && identityOf(checked) == identityOf(current);
+    if (describe(entered, current) && identityOf(checked) == identityOf(current))
+        return true;
+    noteFailure(Refusal::none, ERROR_PATH_NOT_FOUND);
+    return false;
+}
+
+namespace {
+
+bool isSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
+
+// Where the part after a \\server\share root starts, from the server's name.
+std::size_t afterShare(const std::wstring& path, std::size_t server)
+{
+    std::size_t i = server;
+    for (int separators = 0; i < path.size() && separators < 2; ++i) {
+        if (isSeparator(path[i]))
+            ++separators;
+    }
+    return i;
+}
+
+// How much of the path is its root, which no folder of the run makes: a
+// \\?\ prefix with its drive or share, a share \\server\share, a drive
+// with its separator, or a separator alone.
+std::size_t rootLength(const std::wstring& path)
+{
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        return afterShare(path, 8);
+    std::size_t start = 0;
+    if (path.rfind(L"\\\\?\\", 0) == 0 || path.rfind(L"\\\\.\\", 0) == 0)
+        start = 4;
+    else if (path.size() > 1 && isSeparator(path[0]) && isSeparator(path[1]))
+        return afterShare(path, 2);
+    if (path.size() > start + 1 && path[start + 1] == L':')
+        start += 2;
+    while (start < path.size() && isSeparator(path[start]))
+        ++start;
+    return start;
+}
+
+}  // namespace
+
+bool makeParentFolders(const char* path)
+{
+    std::wstring wide;
+    if (!decodePath(path, wide)) {
+        noteFailure(Refusal::none, ERROR_INVALID_NAME);
+        return false;
+    }
+    for (std::size_t i = rootLength(wide) + 1; i < wide.size(); ++i) {
+        if (!isSeparator(wide[i]) || isSeparator(wide[i - 1]))
+            continue;
+        const std::wstring part = wide.substr(0, i);
+        if (!CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+            noteSystemFailure();
+            return false;
+        }
+    }
+    return true;
 }
 
 void matchDataFileCase(char*)
@@ -726,13 +931,25 @@ void matchDataFileCase(char*)
 std::FILE* openInputFile(const char* path)
 {
     std::wstring wide;
-    if (!decodePath(path, wide))
+    if (!decodePath(path, wide)) {
+        noteFailure(Refusal::none, ERROR_INVALID_NAME);
         return nullptr;
+    }
+    _doserrno = 0;
     std::FILE* file = _wfopen(wide.c_str(), L"rb");
-    if (file == nullptr)
+    if (file == nullptr) {
+        noteRuntimeFailure();
         return nullptr;
+    }
+    // Wine opens a folder as a file; Windows refuses it as access denied,
+    // which is then its reason here too.
     struct _stat64 status;
-    if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFDIR) != 0) {
+    const bool statusKnown = _fstat64(_fileno(file), &status) == 0;
+    if (!statusKnown || (status.st_mode & _S_IFDIR) != 0) {
+        if (statusKnown)
+            noteFailure(Refusal::none, ERROR_ACCESS_DENIED);
+        else
+            noteRuntimeFailure();
         std::fclose(file);
         return nullptr;
     }
@@ -760,6 +977,8 @@ std::size_t readAt(std::FILE* input, std::int64_t offset, unsigned char* bytes, 
         DWORD read = 0;
         if (!ReadFile(handle, bytes + got, wanted, &read, &position)) {
             failed = GetLastError() != ERROR_HANDLE_EOF;
+            if (failed)
+                noteSystemFailure();
             break;
         }
         if (read == 0)
@@ -782,35 +1001,57 @@ bool identifyConsoleFile(std::FILE* stream, FileIdentity& identity)
 int createOutputFile(const char* name, const ProtectedFiles& protectedFiles, bool keepExisting)
 {
     const std::wstring wide = decodeShiftJisName(name);
-    if (wide.empty())
+    if (wide.empty()) {
+        noteFailure(Refusal::none, ERROR_INVALID_NAME);
         return -1;
+    }
     // A name already there is never opened for writing: what it held when
     // it was looked at may have been swapped for a link to another file by
     // the time of an open. It is removed and the file made anew; a name
     // that has come back in between fails the second creation.
     HANDLE file = createNewFile(wide);
-    const bool taken = file == INVALID_HANDLE_VALUE && isNameTaken(GetLastError());
+    const DWORD createError = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     // A folder under the name refuses the creation as access denied; its
     // attributes, read from the name itself and not through a link, tell
     // that something is there.
-    if (file == INVALID_HANDLE_VALUE && keepExisting
-        && (taken || GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES))
+    const bool taken = file == INVALID_HANDLE_VALUE
+                       && (isNameTaken(createError) || GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES);
+    if (taken && keepExisting)
         return keptExistingName;
-    if (taken && mayReplace(wide, protectedFiles) && DeleteFileW(wide.c_str()))
-        file = createNewFile(wide);
+    if (file == INVALID_HANDLE_VALUE && !taken)
+        noteFailure(Refusal::none, createError);
+    if (taken && mayReplace(wide, protectedFiles)) {
+        if (DeleteFileW(wide.c_str()))
+            file = createNewFile(wide);
+        if (file == INVALID_HANDLE_VALUE)
+            noteSystemFailure();
+    }
     return descriptorOf(file);
 }
 
 std::size_t writeToFile(int file, const unsigned char* bytes, std::size_t count)
 {
     const unsigned wanted = static_cast<unsigned>(count < 1u << 30 ? count : 1u << 30);
+    _doserrno = 0;
     const int written = _write(file, bytes, wanted);
-    return written > 0 ? static_cast<std::size_t>(written) : 0;
+    if (written > 0)
+        return static_cast<std::size_t>(written);
+    // The C runtime takes a write that wrote nothing without an error for
+    // a full disk, as it is.
+    if (written == 0 || _doserrno == 0)
+        noteFailure(Refusal::none, ERROR_DISK_FULL);
+    else
+        noteRuntimeFailure();
+    return 0;
 }
 
 bool closeFile(int file)
 {
-    return _close(file) == 0;
+    _doserrno = 0;
+    if (_close(file) == 0)
+        return true;
+    noteRuntimeFailure();
+    return false;
 }
 
 int keepFileHandle(int file)
@@ -879,34 +1120,17 @@ bool isRefusedOnThisSystem(const char* name)
 {
     // Checked as createOutputFile will name the file.
     const std::wstring wide = decodeShiftJisName(name);
-    if (isDotsAlone(wide) || wide.find_first_of(L"/\\:") != std::wstring::npos || holdsForbiddenCharacter(wide))
-        return true;
-    return isReservedDeviceName(wide);
-}
-
-Language userMessageLanguage()
-{
-    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? Language::japanese : Language::english;
-}
-
-unsigned long currentSystemError()
-{
-    return GetLastError();
-}
-
-std::string systemErrorText(unsigned long error)
-{
-    char* text = nullptr;
-    constexpr DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    const DWORD length =
-        FormatMessageA(flags, nullptr, static_cast<DWORD>(error), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-                       reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length > 0 && text != nullptr ? std::string(text, length) : std::string();
-    LocalFree(text);
-    // The system's texts end in a period and a line end.
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
-        message.pop_back();
-    return message.empty() ? "error " + std::to_string(error) : message;
+    Refusal refusal = Refusal::none;
+    if (wide == L"." || wide == L".." || wide.find_first_of(L"/\\:") != std::wstring::npos)
+        refusal = Refusal::leavesFolder;
+    else if (isDotsAlone(wide) || holdsForbiddenCharacter(wide))
+        refusal = Refusal::nameNotAllowed;
+    else if (isReservedDeviceName(wide))
+        refusal = Refusal::deviceName;
+    if (refusal == Refusal::none)
+        return false;
+    noteFailure(refusal);
+    return true;
 }
 
 std::size_t lastPathPartStart(std::string_view path)

@@ -43,6 +43,7 @@ struct OptionWords {
     const char* keep = nullptr;
     const char* lowerCase = nullptr;
     const char* quiet = nullptr;
+    const char* keepGoing = nullptr;
 };
 
 void refuse(CommandLineRefusal& refusal, const MessageText& message, const char* word, const char* other = nullptr)
@@ -136,7 +137,7 @@ namespace {
 // in one word (-qL for -q -L), or a value joined to its option (-dOUT).
 void refuseUnknownOption(const char* argument, CommandLineRefusal& refusal)
 {
-    constexpr const char switchLetters[] = "ltpkLq";
+    constexpr const char switchLetters[] = "ltpkLqc";
     constexpr const char valueLetters[] = "dix";
     const std::string_view word = argument;
     const bool singleDash = word.size() > 2 && word[1] != '-';
@@ -210,6 +211,8 @@ std::optional<RunSettings> readRunSettings(int argc, char* argv[], const Message
             accepted = setSwitch(settings.lowerCase, words.lowerCase, argument, refusal);
         } else if (isEither(argument, "-q", "--quiet")) {
             accepted = setSwitch(settings.quiet, words.quiet, argument, refusal);
+        } else if (isEither(argument, "-c", "--continue")) {
+            accepted = setSwitch(settings.keepGoing, words.keepGoing, argument, refusal);
         } else if (isSlashOption(argument)) {
             const std::string dashed = std::string("-") + (argument + 1);
             refuse(refusal, message::slashOption, argument);

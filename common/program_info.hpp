@@ -35,6 +35,7 @@ struct RunSettings {
     bool keep = false;                  // -k: a name already in the folder is left as it is
     bool lowerCase = false;             // -L: files named with their ASCII letters in lower case
     bool quiet = false;                 // -q: nothing on standard output
+    bool keepGoing = false;             // -c: a member that fails does not end its archive
 
     // Whether members become files: an unpacking run that does not pipe.
     bool writesFiles() const { return mode == RunMode::unpack && !pipe; }
@@ -48,7 +49,8 @@ struct CommandLineRefusal {
 };
 
 // Reads the command line: -l/--list, -t/--test, -d DIR, --directory DIR,
-// --directory=DIR, -p/--pipe, -k/--keep, -L/--lower-case, -q/--quiet, and
+// --directory=DIR, -p/--pipe, -k/--keep, -L/--lower-case, -q/--quiet,
+// -c/--continue, and
 // as often as wanted -i PATTERN, --include PATTERN, --include=PATTERN,
 // -x PATTERN, --exclude PATTERN and --exclude=PATTERN, wherever they
 // stand, and -- after which every word is an archive; every other word is

@@ -80,13 +80,12 @@ int cutArchive(const RunSettings& settings, const char* archive)
     MemberSource source;
     source.stream = input.get();
     source.path = archive;
-    source.destination = destinationOf(settings);
-    source.keepExisting = settings.keep;
+    sendMembersAsSettingsSay(settings, source);
     protectInput(source.protectedFiles, input.get());
     protectConsoleFiles(source.protectedFiles);
     const PieceStep pieceStep = settings.mode == RunMode::list ? listPiece : cutPiece;
     const MessageNames folderNames = {{}, {pathField(folder.data())}, true};
-    NamedMembers shortPieces;
+    ArchiveOutcome outcome;
     bool anyChosen = false;
     for (int i = 0; i < count; ++i) {
         const DecodedPiece piece = decodePiece(*window.bytes, i);
@@ -99,8 +98,8 @@ int cutArchive(const RunSettings& settings, const char* archive)
         if (!anyChosen && writing && !enterOutputFolder(folder, settings.folder != nullptr))
             return fail(message::folderNotMade, status::writeError, folderNames);
         anyChosen = true;
-        const int result = pieceStep(source, i, piece, shortPieces);
-        if (result != status::complete)
+        const int result = pieceStep(source, i, piece, outcome.shortOfData);
+        if (result != status::complete && !goesOnAfterFailure(settings, outcome, pieceName(i).data()))
             return result;
     }
     if (!anyChosen && !settings.choice.choosesEvery())
@@ -112,10 +111,7 @@ int cutArchive(const RunSettings& settings, const char* archive)
     if (writing)
         leaveOutputFolder();
     printOut("Completed.\n");
-    if (!shortPieces.empty())
-        return fail(text::dataEnded, status::dataShort,
-                    {{}, {countField(shortPieces.count(), text::pieceNoun), shortPieces.listField()}, false});
-    return status::complete;
+    return endOfArchive(outcome, text::dataEnded, text::pieceNoun);
 }
 
 }  // namespace

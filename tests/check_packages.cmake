@@ -89,6 +89,8 @@ endif()
 # So is the newest release in the project's own changelog.
 execute_process(COMMAND gzip -dc ${unpacked}/usr/share/doc/voxa-extract/changelog.gz OUTPUT_VARIABLE upstream)
 string(REGEX REPLACE "-[^-]*$" "" upstream_version "${version}")
+# A release still being made is no release yet.
+string(REGEX REPLACE "\n## [^\n]* \\(unreleased\\)\n" "\n" upstream "${upstream}")
 if(NOT upstream MATCHES "\n## ([^ \n]+)" OR NOT CMAKE_MATCH_1 STREQUAL upstream_version)
   message(FATAL_ERROR "the package is version ${upstream_version}, CHANGELOG.md's newest release is ${CMAKE_MATCH_1}")
 endif()

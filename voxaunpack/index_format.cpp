@@ -11,6 +11,8 @@ namespace {
 constexpr std::size_t countOffset = 9;
 constexpr std::size_t nameFieldSize = 8;
 constexpr std::size_t extensionFieldSize = 4;
+// The bytes after the size, 26 to 31, are never read.
+constexpr std::size_t recordBytesRead = 26;
 
 // Copies bytes up to the first space, which pads a name field.
 std::size_t copyNamePart(const unsigned char* field, std::size_t width, char* out)
@@ -51,6 +53,11 @@ IndexHeader decodeIndexHeader(const HeaderWindowBytes& window)
     const void* zero = std::memchr(text, '\0', window.size());
     const std::size_t length = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : window.size();
     return IndexHeader{std::string_view(text, length), readU32Le(window.data() + countOffset)};
+}
+
+bool recordIsWhole(std::size_t filled, std::int32_t index)
+{
+    return index >= 0 && indexFileSize(index) + recordBytesRead <= filled;
 }
 
 DecodedMember decodeMemberRecord(const HeaderWindowBytes& window, std::int32_t index)

@@ -49,6 +49,11 @@ bool checkIndexHeader(const HeaderWindowBytes& window);
 
 IndexHeader decodeIndexHeader(const HeaderWindowBytes& window);
 
+// True when the bytes of record index that are read (its name and
+// extension, time, date, offset and size) lie within the first filled
+// bytes of the index file; the rest of a record is never read.
+bool recordIsWhole(std::size_t filled, std::int32_t index);
+
 // Record index must lie in [0, maxMemberCount).
 DecodedMember decodeMemberRecord(const HeaderWindowBytes& window, std::int32_t index);
 

@@ -24,7 +24,8 @@ constexpr const char help[] =
     "                   what depends on the folder (a file in the way, a\n"
     "                   read-only file) a test cannot know\n"
     "  -d, --directory DIR, --directory=DIR\n"
-    "                   write the members into DIR, made if missing, instead\n"
+    "                   write the members into DIR instead; DIR and its parents\n"
+    "                   are made if missing\n"
     "  -i, --include PATTERN, --include=PATTERN\n"
     "                   handle only the members whose names match PATTERN: *\n"
     "                   any run, ? one character, [...] one of a set, letters\n"
@@ -33,19 +34,27 @@ constexpr const char help[] =
     "                   leave out the members whose names match PATTERN; may be\n"
     "                   given again\n"
     "  -p, --pipe       write the members' bytes to standard output, and nothing\n"
-    "                   else there; make no folder and no file\n"
+    "                   else there; make no folder and no file, so that no name\n"
+    "                   is refused\n"
     "  -k, --keep       leave every name already in the folder as it is\n"
     "  -L, --lower-case name the files with their letters A-Z in lower case\n"
     "  -q, --quiet      print nothing on standard output; messages still appear\n"
+    "  -c, --continue   go on with the next member after one that fails; at the\n"
+    "                   end name those not written, and exit with status 2\n"
     "  --               end the options: every later argument is an INDEX\n"
     "\n"
     "Exit status (with several INDEX files, that of the first one that did not\n"
-    "complete):\n"
+    "complete, and a last line on standard error lists those that did not):\n"
     "  0  every member was written (listed, or read with --test)\n"
-    "  1  argument or input error, or no member chosen; nothing was written\n"
-    "  2  read or write failure, output folder not made, or a name or file refused\n"
+    "  1  argument or input error, or no member chosen; nothing of that INDEX\n"
+    "     was written\n"
+    "  2  read or write failure, index cut short, output folder not made, or a\n"
+    "     name or file refused\n"
     "  3  every member was written (or read), but some data was missing and\n"
     "     written as 0xFF\n"
+    "\n"
+    "Messages are in Japanese for a Japanese, C or unset messages locale (on\n"
+    "Windows, a Japanese user language), and in English otherwise.\n"
     "\n"
     "See voxaunpack(1).\n";
 // The usage line: its Japanese form is the one the program has always had.
@@ -83,6 +92,12 @@ constexpr MessageText dataEnded = {
     "\x83\x66\x81\x5b\x83\x5e\x82\xaa\x93\x72\x92\x86\x82\xc5\x8f\x49\x82\xed\x82\xc1\x82\xc4\x82\xa2"
     "\x82\xdc\x82\xb7\x2e\n",
     "the data ends early: {1} filled with 0xFF bytes: {2}"};
+// インデックスが途中で終わっています. (the index ends part way: a damaged
+// copy that ends inside its member table)
+constexpr MessageText indexCutShort = {
+    "\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4e\x83\x58\x82\xaa\x93\x72\x92\x86\x82\xc5\x8f\x49\x82\xed\x82\xc1"
+    "\x82\xc4\x82\xa2\x82\xdc\x82\xb7.\n",
+    "the index ends inside its member table: {1} of {2} members read"};
 // What the English messages count.
 constexpr EnglishNoun memberNoun = {"member", "members"};
 // N 個中 M 個のアーカイブが完了しませんでした: LIST (M of N archives did not

@@ -52,7 +52,8 @@ int extractMember(const RunSettings& settings, MemberSource& data, const Decoded
     const TimeValue time = memberTimeValue(member);
     printMemberListing(member);
     const PathBuffer fileName = fileNameOf(settings, member);
-    if (!isSafeMemberName(fileName.data()))
+    // Piped bytes make no file, so that no name can do harm.
+    if (!settings.pipe && !isSafeMemberName(fileName.data()))
         return fail(text::unsafeName, status::writeError, {member.name.data(), {}, true});
 
     MemberFile output;
@@ -139,13 +140,15 @@ int unpackArchive(const RunSettings& settings, const char* archive)
     InputFile dataFile;
     if (!listing && !openDataFile(paths.dataFile.data(), dataFile, data))
         return fail(text::dataNotFound, status::inputError, {{}, {pathField(paths.dataFile.data())}, true});
-    data.destination = destinationOf(settings);
-    data.keepExisting = settings.keep;
+    sendMembersAsSettingsSay(settings, data);
     const MemberStep memberStep = listing ? listMember : extractMember;
     const MessageNames folderNames = {{}, {pathField(paths.folder.data())}, true};
-    NamedMembers shortMembers;
+    ArchiveOutcome outcome;
     bool anyChosen = false;
     for (std::int32_t i = 0; i < header.count; ++i) {
+        // A damaged copy of an index may end inside its table.
+        if (!recordIsWhole(window.filled, i))
+            return fail(text::indexCutShort, status::writeError, {{}, {numberField(i), numberField(header.count)}, false});
         const DecodedMember member = decodeMemberRecord(*window.bytes, i);
         if (!isChosenMember(settings.choice, member))
             continue;
@@ -154,8 +157,8 @@ int unpackArchive(const RunSettings& settings, const char* archive)
         if (!anyChosen && writing && !enterOutputFolder(paths.folder, settings.folder != nullptr))
             return fail(message::folderNotMade, status::writeError, folderNames);
         anyChosen = true;
-        const int result = memberStep(settings, data, member, shortMembers);
-        if (result != status::complete)
+        const int result = memberStep(settings, data, member, outcome.shortOfData);
+        if (result != status::complete && !goesOnAfterFailure(settings, outcome, member.name.data()))
             return result;
     }
     if (!anyChosen && !settings.choice.choosesEvery())
@@ -165,10 +168,7 @@ int unpackArchive(const RunSettings& settings, const char* archive)
         return fail(message::folderNotMade, status::writeError, folderNames);
     if (writing)
         leaveOutputFolder();
-    if (!shortMembers.empty())
-        return fail(text::dataEnded, status::dataShort,
-                    {{}, {countField(shortMembers.count(), text::memberNoun), shortMembers.listField()}, false});
-    return status::complete;
+    return endOfArchive(outcome, text::dataEnded, text::memberNoun);
 }
 
 }  // namespace

@@ -24,10 +24,13 @@ std::string quoted(const std::string& text)
     return quoted + "'";
 }
 
-std::string script(const std::vector<ConsoleRun>& runs, const std::string& folder, const std::string& lang)
+std::string script(const std::vector<ConsoleRun>& runs, const std::string& folder, const std::string& lang,
+                   const std::string& messages)
 {
-    // Wine's code pages follow LANG, which LC_ALL would override.
-    std::string script = "unset LC_ALL\nexport LANG=" + quoted(lang) + " TZ=UTC0\ncd " + quoted(folder) + " || exit\n";
+    // Wine's code pages follow LANG, which LC_ALL would override; its
+    // language of the user's texts follows LC_MESSAGES.
+    std::string script = "unset LC_ALL\nexport LANG=" + quoted(lang) + " LC_MESSAGES=" + quoted(messages)
+                         + " TZ=UTC0\ncd " + quoted(folder) + " || exit\n";
     for (const ConsoleRun& run : runs) {
         script += quoted(wineCommand()) + " " + quoted(run.program);
         for (const std::string& argument : run.arguments)
@@ -102,12 +105,12 @@ void ConsoleTest::SetUp()
 }
 
 std::vector<ConsoleScreen> runOnConsole(const std::vector<ConsoleRun>& runs, const std::string& folder,
-                                        const std::string& lang)
+                                        const std::string& lang, const std::string& messages)
 {
     TempFolder terminal;
     const std::string socket = terminal / "tmux";
     const std::string scriptPath = terminal / "runs.sh";
-    std::ofstream(scriptPath) << script(runs, folder, lang);
+    std::ofstream(scriptPath) << script(runs, folder, lang, messages);
     // Wide enough that no line wraps, tall enough for every run.
     if (tmux(socket, {"new-session", "-d", "-x", "200", "-y", "100", "sh " + quoted(scriptPath)}).status != 0)
         throw std::runtime_error("tmux did not start");
@@ -119,7 +122,9 @@ std::vector<ConsoleScreen> runOnConsole(const std::vector<ConsoleRun>& runs, con
         screens = screensOf(capture);
         // One key per prompt: a run that waited without one stays waiting,
         // and the runs never finish.
-        for (const std::size_t shown = occurrences(capture, consoleKeyPrompt); answered < shown; ++answered)
+        const std::size_t shown =
+            occurrences(capture, consoleKeyPrompt) + occurrences(capture, consoleKeyPromptInEnglish);
+        for (; answered < shown; ++answered)
             tmux(socket, {"send-keys", "x"});
     }
     tmux(socket, {"kill-server"});
@@ -142,4 +147,12 @@ void expectScreensInEveryLanguage(const std::vector<ConsoleRun>& runs, const std
             EXPECT_EQ(screens[i].status, expected[i].status);
         }
     }
+}
+
+std::string usageOnConsole(const std::string& program)
+{
+    const bool forVoxaunpack = program == voxaunpack;
+    const std::string name = forVoxaunpack ? "voxaunpack" : "ripacut";
+    return "Usage: " + invocationName(program) + (forVoxaunpack ? " file\n" : " [RIPA.DAT type file]\n") + "詳しくは "
+           + name + " --help または " + name + " /? を実行してください.\n";
 }

@@ -19,6 +19,8 @@ struct ConsoleRun {
 // it exits, on a line of its own, until a key is pressed.
 // 続行するには何かキーを押してください . . . (press any key to continue)
 inline const std::string consoleKeyPrompt = "続行するには何かキーを押してください . . .";
+// The same prompt where the user's language is English.
+inline const std::string consoleKeyPromptInEnglish = "Press any key to continue . . .";
 
 struct ConsoleScreen {
     std::string text;  // the screen lines the run wrote, each ending in "\n", trailing blanks dropped
@@ -37,19 +39,25 @@ protected:
 
 // Runs each of runs in turn in folder, on one fresh terminal of a private
 // tmux server, with LANG set to lang (which gives Wine's console its code
-// page: 437 for en_US.UTF-8, 932 for ja_JP.UTF-8) and TZ=UTC0, and returns
-// what each run left on the screen. Every consoleKeyPrompt that appears is
-// answered with a key, as a user reading the screen would.
+// page: 437 for en_US.UTF-8, 932 for ja_JP.UTF-8), LC_MESSAGES to messages
+// (which gives the user's language: the programs' messages are Japanese
+// for ja_JP.UTF-8, English for en_US.UTF-8) and TZ=UTC0, and returns what
+// each run left on the screen. Every consoleKeyPrompt (or the English one)
+// that appears is answered with a key, as a user reading the screen would.
 std::vector<ConsoleScreen> runOnConsole(const std::vector<ConsoleRun>& runs, const std::string& folder,
-                                        const std::string& lang);
+                                        const std::string& lang, const std::string& messages = "ja_JP.UTF-8");
+
+// A refused command line's usage line and pointer to the help in Japanese,
+// as a console shows them (the usage line without its trailing blank).
+std::string usageOnConsole(const std::string& program);
 
 // The languages of a Western console (code page 437) and a Japanese one
 // (932).
 inline constexpr const char* consoleLanguages[] = {"en_US.UTF-8", "ja_JP.UTF-8"};
 
-// Runs runs on a console in each of consoleLanguages, and expects each run
-// to leave the text of its expected screen followed by consoleKeyPrompt
-// (started from the terminal, each is alone in its console), and its
-// status.
+// Runs runs on a console in each of consoleLanguages, with Japanese
+// messages, and expects each run to leave the text of its expected screen
+// followed by consoleKeyPrompt (started from the terminal, each is alone in
+// its console), and its status.
 void expectScreensInEveryLanguage(const std::vector<ConsoleRun>& runs, const std::string& folder,
                                   const std::vector<ConsoleScreen>& expected);

@@ -351,8 +351,9 @@ TEST(PipeOption, SendsTheChosenMembersBytesAloneToStandardOutput)
             {"line ends unchanged", voxaunpack, {"-p", "T.IDX"}, withLines, textOf(lines) + "\n", "", 0, {}},
             {"short data: 0xFF, after all the bytes", voxaunpack, {"-p", "S.IDX"}, withShort, shortBytes,
              "S.IDX: " + text::dataEnded, 3, {}},
-            {"a refused name", voxaunpack, {"-p", "R.IDX"}, withRefused, textOf(patternBytes(3, 12)),
-             "R.IDX: A/B: " + text::unsafeName, 2, {}},
+            // No file is made, so that no name can do harm.
+            {"a name unpacking refuses", voxaunpack, {"-p", "R.IDX"}, withRefused,
+             textOf(patternBytes(3, 12)) + textOf(patternBytes(3, 12)) + textOf(patternBytes(3, 12)), "", 0, {}},
             {"a read error", voxaunpack, {"-p", "MEM.IDX"}, withReadError, "", "MEM.IDX: BAD: " + text::readFailed, 2,
              {}},
             {"no data file", voxaunpack, {"-p", "GAME.IDX"},

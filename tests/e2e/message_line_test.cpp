@@ -202,7 +202,9 @@ TEST_F(WindowsConsoleMessageLine, TheMessageShowsOnTheNextScreenLine)
         {conLines + unsafeName, 2},
         {wLines + writeFailed, 2},
         {readError.lines + "\n" + readFailed, 2},
-        {"DEV.IDX:\n" + conLines + unsafeName + "\nMEM.IDX:\n" + readError.lines + "\n" + readFailed, 2},
+        {"DEV.IDX:\n" + conLines + "DEV.IDX: " + unsafeName + "\nMEM.IDX:\n" + readError.lines
+             + "\nMEM.IDX: " + readFailed + "2 個中 2 個のアーカイブが完了しませんでした: DEV.IDX (2), MEM.IDX (2)\n",
+         2},
     };
     // A console of the program's own asks for a key at the end.
     expectScreensInEveryLanguage(runs, folder.path(), expected);

@@ -492,10 +492,10 @@ TEST_F(Voxaunpack, AWriteErrorOnAFullDisk)
 
 TEST_F(Voxaunpack, AMemberFileThatCannotBeCreatedStopsTheRun)
 {
-    // An empty name (a record beyond the index's end), and a folder in the
-    // way of a member.
+    // An empty name (a record of zeros), and a folder in the way of a
+    // member.
     const Bytes data = patternBytes(10, 1);
-    writeFileBytes(folder / "E.IDX", voxaIndexBytes({"VOXA", {{"A", ".BIN", 0, 0, 0, 3}}, 2}));
+    writeFileBytes(folder / "E.IDX", voxaIndexBytes({"VOXA", {{"A", ".BIN", 0, 0, 0, 3}, {"", "", 0, 0, 0, 0}}}));
     writeFileBytes(folder / "E.VXA", data);
     const RunResult empty = run({"E.IDX"});
     EXPECT_EQ(empty.out, "DATA TYPE:VOXA  FILES:2\nE.VXA\n"

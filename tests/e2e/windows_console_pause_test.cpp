@@ -69,7 +69,7 @@ TEST_F(WindowsConsolePause, AsksForAKeyAfterEveryRunInAConsoleOfItsOwn)
         {"an unpacked archive", {voxaunpack, {"A.IDX"}}, listingOfA + prompt, 0},
         {"a listing", {voxaunpack, {"-l", "A.IDX"}}, listingOfA + prompt, 0},
         {"a message", {voxaunpack, {"MISSING.IDX"}}, notOpened + prompt, 1},
-        {"the usage line", {voxaunpack, {}}, "Usage: " + invocationName(voxaunpack) + " file\n" + prompt, 1},
+        {"the usage line", {voxaunpack, {}}, usageOnConsole(voxaunpack) + prompt, 1},
         {"the version", {ripacut, {"--version"}}, "ripacut " PROJECT_VERSION "\n" + prompt, 0},
         {"data cut short",
          {voxaunpack, {"S.IDX"}},
@@ -122,6 +122,21 @@ TEST_F(WindowsConsolePause, AsksForAKeyAfterEveryRunInAConsoleOfItsOwn)
     EXPECT_EQ(readFileString(folder / "out.txt"), withCrLf(listingOfA));
     EXPECT_EQ(readFileString(folder / "none.txt"), "");
     EXPECT_EQ(readFileString(folder / "err.txt"), withCrLf(text::unsafeName));
+}
+
+// An English user reads the prompt, as every message, in English.
+TEST_F(WindowsConsolePause, AsksInTheUsersLanguage)
+{
+    TempFolder folder;
+    writeInputs(folder);
+
+    const std::vector<ConsoleScreen> screens =
+        runOnConsole({{voxaunpack, {"MISSING.IDX"}}}, folder.path(), "ja_JP.UTF-8", "en_US.UTF-8");
+
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0].text,
+              "voxaunpack: MISSING.IDX: cannot open: File not found\n" + consoleKeyPromptInEnglish + "\n");
+    EXPECT_EQ(screens[0].status, 1);
 }
 
 }  // namespace

@@ -56,13 +56,13 @@ TEST_F(WindowsConsole, ShowsTheJapaneseTextsInEveryCodePage)
          "README.TXT          5 2004/11/28 13:18:22 00000009\n",
          0},
         {"ファイルがオープンできません.\n", 1},
-        {"Usage: " + invocationName(voxaunpack) + " file\n", 1},
+        {usageOnConsole(voxaunpack), 1},
         {"cutting ... 000          [0001-0002]\n"
          "cutting ... 001          [0002-0003]\n"
          "Completed.\n",
          0},
         {"ファイルが開けません.\n", 1},
-        {"Usage: " + invocationName(ripacut) + " [RIPA.DAT type file]\n", 1},
+        {usageOnConsole(ripacut), 1},
     };
     expectScreensInEveryLanguage(runs, folder.path(), expected);
 }

@@ -63,8 +63,10 @@ protected:
 };
 
 // A name Windows cannot create fails a real run by its name alone: a test
-// run gives the same lines, message and status at the same member. Names
-// that Windows can create pass both, and on other systems every name does.
+// run gives the same lines, message and status at the same member, in
+// Japanese and, on a Western Windows, in English with the member and why.
+// Names that Windows can create pass both, and on other systems every name
+// does.
 TEST(TestRefusesAsUnpacking, ANameWindowsCannotCreateFailsATestRunAsTheRealOne)
 {
     struct NameCase {
@@ -94,7 +96,8 @@ TEST(TestRefusesAsUnpacking, ANameWindowsCannotCreateFailsATestRunAsTheRealOne)
     for (const std::string& language : languages) {
         RunOptions options;
         if (!language.empty())
-            options.environment = {{"LANG", language}};
+            options.environment = {{"LANG", language}, {"LC_MESSAGES", language}};
+        const bool english = language == "en_US.UTF-8";
         for (const NameCase& c : cases) {
             SCOPED_TRACE(std::string(c.title) + " " + language);
             const std::vector<VoxaMember> members = {
@@ -115,7 +118,10 @@ TEST(TestRefusesAsUnpacking, ANameWindowsCannotCreateFailsATestRunAsTheRealOne)
             const RunResult test = runProgram(voxaunpack, {"-t", "N.IDX"}, tested.path(), options);
 
             EXPECT_EQ(real.out, out);
-            EXPECT_EQ(real.err, refused ? text::unsafeName : "");
+            const std::string refusedName = english ? "voxaunpack: N.IDX: " + c.name + c.extension
+                                                          + ": refused name: Windows cannot make a file of that name\n"
+                                                    : text::unsafeName;
+            EXPECT_EQ(real.err, refused ? refusedName : "");
             EXPECT_EQ(real.status, refused ? 2 : 0);
             EXPECT_EQ(test.out, real.out);
             EXPECT_EQ(test.err, real.err);

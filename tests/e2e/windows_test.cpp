@@ -54,6 +54,14 @@ std::map<std::string, FileState> filesBelow(const std::string& folder, bool from
     return files;
 }
 
+std::string withCrLf(const std::string& text)
+{
+    std::string converted;
+    for (const char c : text)
+        converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return converted;
+}
+
 std::vector<std::string> namesOf(const std::map<std::string, FileState>& files)
 {
     std::vector<std::string> names;
@@ -127,7 +135,8 @@ TEST_F(WindowsBuild, WritesCrLfLineEndsOnBothStreams)
     EXPECT_EQ(cut.rawErr, "");
     EXPECT_EQ(cut.status, 0);
     EXPECT_EQ(usage.rawOut, "");
-    EXPECT_EQ(usage.rawErr, "Usage: " + invocationName(ripacut) + " [RIPA.DAT type file]\r\n");
+    EXPECT_EQ(usage.rawErr, "Usage: " + invocationName(ripacut) + " [RIPA.DAT type file]\r\n"
+                                + withCrLf(refusal::helpHintWithSlash("ripacut")));
     EXPECT_EQ(usage.status, 1);
 }
 

@@ -165,7 +165,8 @@ TEST(WindowsWildcards, APatternStandsForTheMatchingPlainFilesInOrderOfTheirNames
          voxaunpack,
          {"-l", "sub\\R.IDX", "[AC].IDX", "C*"},
          "sub\\R.IDX:\n" + listingOf("sub\\R.VXA") + "\n[AC].IDX:\n\nC.IDX:\n" + listingOf("C.VXA") + "\nC.VXA:\n",
-         text::indexNotOpened + text::unsupportedFormat,
+         "[AC].IDX: " + text::indexNotOpened + "C.VXA: " + text::unsupportedFormat
+             + summaryLine(true, 2, 4, "[AC].IDX (1), C.VXA (1)"),
          1,
          {}},
         {"N*.* finds a name without a dot", voxaunpack, {"sub\\N*.*"}, "", text::argumentWithoutDot, 1, {}},
@@ -286,7 +287,7 @@ TEST(WindowsWildcards, SlashQuestionMarkPrintsTheHelp)
     const RunResult second = runProgram(voxaunpack, {"A.IDX", "/?"}, folder.path());
 
     EXPECT_EQ(second.out, "A.IDX:\n" + listingOf("A.VXA") + "\n/?:\n");
-    EXPECT_EQ(second.err, text::argumentWithoutDot);
+    EXPECT_EQ(second.err, "/?: " + text::argumentWithoutDot + summaryLine(true, 1, 2, "/? (1)"));
     EXPECT_EQ(second.status, 1);
 }
 

@@ -125,22 +125,26 @@ TEST_F(TruncationSweep, VoxaIndexCutAtEveryOffset)
             EXPECT_EQ(folderEntries(folder.path()), (std::vector<std::string>{"SAMPLE.IDX", "SAMPLE.VXA"}));
             continue;
         }
-        // Members are written in record order until one whose name is
-        // gone entirely: such a file cannot be made, which stops the run.
+        // Members are written in record order until the first whose read
+        // bytes (up to its size, at 24 and 25) the cut reaches into, which
+        // ends the run; the folder is made for the first member taken.
         const Bytes window = cutAndZeroFilled(index, cut, index.size());
         const long count = u32At(window, 9);
         std::set<std::string> written;
         int expected = 0;
         for (long i = 0; i < count; ++i) {
-            const std::string name = memberName(window, 16 + 32 * static_cast<std::size_t>(i));
-            if (name.empty()) {
+            const std::size_t record = 16 + 32 * static_cast<std::size_t>(i);
+            if (record + 26 > cut) {
                 expected = 2;
                 break;
             }
-            written.insert(name);
+            written.insert(memberName(window, record));
         }
         EXPECT_EQ(status, expected);
-        EXPECT_EQ(folderEntries(folder.path()), (std::vector<std::string>{"SAMPLE", "SAMPLE.IDX", "SAMPLE.VXA"}));
+        const bool folderMade = count <= 0 || 16 + 26 <= cut;
+        const std::vector<std::string> inputs = {"SAMPLE.IDX", "SAMPLE.VXA"};
+        const std::vector<std::string> withFolder = {"SAMPLE", "SAMPLE.IDX", "SAMPLE.VXA"};
+        EXPECT_EQ(folderEntries(folder.path()), folderMade ? withFolder : inputs);
         EXPECT_EQ(folderEntries(folder / "SAMPLE"), std::vector<std::string>(written.begin(), written.end()));
         clearOutput("SAMPLE");
     }

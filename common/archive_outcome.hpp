@@ -1,0 +1,26 @@
+// What became of an archive's members, and the lines that end its run.
+#pragma once
+
+#include "messages.hpp"
+#include "program_info.hpp"
+
+#include <string_view>
+
+struct ArchiveOutcome {
+    NamedMembers shortOfData;  // written, with bytes the source lacked as 0xFF
+    NamedMembers notWritten;   // failed, the archive going on after them (-c)
+};
+
+// After a member (piece) whose step failed, its message printed: true when
+// the archive goes on with the next one, as -c asks, the member then
+// counted as not written and a listing line it left open ended. A failed
+// write of piped bytes always ends the run: what came after the gap would
+// pass for what is missing.
+bool goesOnAfterFailure(const RunSettings& settings, ArchiveOutcome& outcome, std::string_view memberName);
+
+// The end of an archive whose every member was handled: the message of
+// short data (dataEnded, {1} how many of noun, {2} their names), then the
+// line that names the members not written. Returns the archive's status:
+// a write failure when any was not written, else short data, else
+// complete.
+int endOfArchive(const ArchiveOutcome& outcome, const MessageText& dataEnded, const EnglishNoun& noun);
