@@ -720,18 +720,23 @@ TEST(Voxapack, MakesAtMost2047Members)
 
 TEST(Voxapack, EnglishMessagesNameTheArchiveTheFileAndWhy)
 {
-    SKIP_ON_WINDOWS_BUILD("the language follows the system's, not LANG");
-    const RunOptions english = withEnvironment("LC_ALL", "en_US.UTF-8");
+    // Wine takes the user's language from LC_MESSAGES, and has its own
+    // texts of the system's errors.
+    const RunOptions english = withEnvironment(testingWindowsBuild() ? "LC_MESSAGES" : "LC_ALL", "en_US.UTF-8");
+    const std::string missing = testingWindowsBuild() ? "File not found" : "No such file or directory";
+    const std::string hint = testingWindowsBuild() ? "Try 'ripajoin --help' or 'ripajoin /?' for more information.\n"
+                                                   : "Try 'ripajoin --help' for more information.\n";
     TempFolder folder;
     writeFileAt(folder / "A B.TXT", {}, 1101647902);
 
     EXPECT_EQ(runProgram(voxapack, {"NEW.IDX", "A B.TXT"}, folder.path(), english).err,
               "voxapack: NEW.IDX: A B.TXT: the name holds a space, which would end it in the index\n");
     EXPECT_EQ(runProgram(voxapack, {"NEW.IDX", "MISSING"}, folder.path(), english).err,
-              "voxapack: NEW.IDX: cannot read MISSING: No such file or directory\n");
+              "voxapack: NEW.IDX: cannot read MISSING: " + missing + "\n");
     EXPECT_EQ(runProgram(ripajoin, {"-x", "NEW.DAT", "000"}, folder.path(), english).err,
-              "ripajoin: -x: unknown option\nUsage: " + ripajoin
-                  + " [OPTION]... FILE PIECE|FOLDER...\nTry 'ripajoin --help' for more information.\n");
+              "ripajoin: -x: unknown option\nUsage: " + invocationName(ripajoin) + " [OPTION]... FILE PIECE|FOLDER...\n"
+                  + hint);
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"A B.TXT"});
 }
 
 TEST(Ripajoin, PiecesComeBackFromRipacutPaddedToTheirBlocks)
