@@ -864,3 +864,25 @@ TEST(Ripajoin, RefusesAndWritesNothing)
          1},
     });
 }
+
+TEST(Voxapack, HelpAndVersionOfBothPackersAnswerAndTouchNothing)
+{
+    const struct {
+        const std::string& program;
+        std::string name;
+    } programs[] = {{voxapack, "voxapack"}, {ripajoin, "ripajoin"}};
+    for (const auto& [program, name] : programs) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        const RunResult help = runProgram(program, {"--help", "NEW.IDX", "X"}, folder.path());
+        const RunResult version = runProgram(program, {"--version"}, folder.path());
+
+        EXPECT_EQ(help.out.rfind("Usage: " + name + " [OPTION]... ", 0), 0u) << help.out;
+        EXPECT_NE(help.out.find("See " + name + "(1).\n"), std::string::npos) << help.out;
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(version.out, name + " " + PROJECT_VERSION + "\n");
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(help.err + version.err, "");
+        EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{});
+    }
+}

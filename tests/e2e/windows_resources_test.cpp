@@ -57,7 +57,7 @@ std::string copyrightLine()
     return "(LICENSE holds no copyright line)";
 }
 
-TEST_F(WindowsResources, BothProgramsCarryTheProjectsVersionAndAManifest)
+TEST_F(WindowsResources, EveryProgramCarriesTheProjectsVersionAndAManifest)
 {
     const std::string numbers = std::string(PROJECT_VERSION) + ".0";
     // Windows Vista, 7, 8, 8.1, and 10 and 11.
@@ -68,7 +68,10 @@ TEST_F(WindowsResources, BothProgramsCarryTheProjectsVersionAndAManifest)
     const struct {
         std::string name;
         std::string description;
-    } programs[] = {{"voxaunpack", "Unpacks VOXA archives"}, {"ripacut", "Cuts RIPA DAT files into their pieces"}};
+    } programs[] = {{"voxaunpack", "Unpacks VOXA archives"},
+                    {"ripacut", "Cuts RIPA DAT files into their pieces"},
+                    {"voxapack", "Makes VOXA archives"},
+                    {"ripajoin", "Joins pieces into RIPA DAT files"}};
     for (const auto& [name, description] : programs) {
         SCOPED_TRACE(name);
 
