@@ -1,6 +1,9 @@
 // The options of the programs that make archives.
 #include "pack_settings.hpp"
 
+#include "console.hpp"
+#include "platform.hpp"
+
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -121,4 +124,23 @@ std::optional<PackSettings> readPackSettings(int argc, char* argv[], const PackG
         return std::nullopt;
     }
     return settings;
+}
+
+int runPacker(int argc, char* argv[], const char* program, const char* help, const PackGrammar& grammar,
+              const MessageText& usage, PackRun pack)
+{
+    // With a standard descriptor that nothing could fill, a file opened
+    // now would take its place.
+    if (!prepareProcess())
+        return status::inputError;
+    setMessageProgram(program);
+    if (answerInfoRequest(argc, argv, help, program))
+        return status::complete;
+    CommandLineRefusal refusal;
+    const std::optional<PackSettings> settings = readPackSettings(argc, argv, grammar, refusal);
+    if (!settings)
+        return failUsage(refusal.message, refusal.fields, usage, argc > 0 ? argv[0] : program);
+    silenceStandardOutput(settings->quiet);
+    setMessageArchive(settings->target, false, false);
+    return pack(*settings);
 }

@@ -33,3 +33,14 @@ struct PackGrammar {
 // no file. An unknown word that holds a dot is a file.
 std::optional<PackSettings> readPackSettings(int argc, char* argv[], const PackGrammar& grammar,
                                              CommandLineRefusal& refusal);
+
+// What the run of a program that makes archives does with its settings;
+// returns the exit status.
+using PackRun = int (*)(const PackSettings& settings);
+
+// The whole run of such a program: the process made safe, the answers of
+// --help and --version, the command line read (refused with its reason,
+// the usage line and the hint), then pack on the settings, its messages
+// naming the archive written.
+int runPacker(int argc, char* argv[], const char* program, const char* help, const PackGrammar& grammar,
+              const MessageText& usage, PackRun pack);

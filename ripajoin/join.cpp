@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -196,18 +195,5 @@ int joinPieces(const PackSettings& settings)
 
 int runRipajoin(int argc, char* argv[])
 {
-    // With a standard descriptor that nothing could fill, a file opened
-    // now would take its place.
-    if (!prepareProcess())
-        return status::inputError;
-    setMessageProgram("ripajoin");
-    if (answerInfoRequest(argc, argv, text::help, "ripajoin"))
-        return status::complete;
-    CommandLineRefusal refusal;
-    const std::optional<PackSettings> settings = readPackSettings(argc, argv, {false, text::noFile}, refusal);
-    if (!settings)
-        return failUsage(refusal.message, refusal.fields, text::usage, argc > 0 ? argv[0] : "ripajoin");
-    silenceStandardOutput(settings->quiet);
-    setMessageArchive(settings->target, false, false);
-    return joinPieces(*settings);
+    return runPacker(argc, argv, "ripajoin", text::help, {false, text::noFile}, text::usage, joinPieces);
 }

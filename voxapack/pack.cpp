@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -288,18 +287,5 @@ int packArchive(const PackSettings& settings)
 
 int runVoxapack(int argc, char* argv[])
 {
-    // With a standard descriptor that nothing could fill, a file opened
-    // now would take its place.
-    if (!prepareProcess())
-        return status::inputError;
-    setMessageProgram("voxapack");
-    if (answerInfoRequest(argc, argv, text::help, "voxapack"))
-        return status::complete;
-    CommandLineRefusal refusal;
-    const std::optional<PackSettings> settings = readPackSettings(argc, argv, {true, text::noIndex}, refusal);
-    if (!settings)
-        return failUsage(refusal.message, refusal.fields, text::usage, argc > 0 ? argv[0] : "voxapack");
-    silenceStandardOutput(settings->quiet);
-    setMessageArchive(settings->target, false, false);
-    return packArchive(*settings);
+    return runPacker(argc, argv, "voxapack", text::help, {true, text::noIndex}, text::usage, packArchive);
 }

@@ -110,18 +110,19 @@ TEST(IndexFormat, DataTypeRunsToTheFirstZeroByteAndNeverPastTheWindow)
 
 namespace {
 
-DecodedMember memberNamed(const char* name, std::int32_t offset, std::int32_t size)
+DecodedMember memberNamed(const char* name, std::int32_t offset, std::int32_t size,
+                          const std::vector<int>& time = {2004, 11, 28, 13, 18, 22})
 {
     DecodedMember member{};
     std::snprintf(member.name.data(), member.name.size(), "%s", name);
     member.offset = offset;
     member.size = size;
-    member.year = 2004;
-    member.month = 11;
-    member.day = 28;
-    member.hour = 13;
-    member.minute = 18;
-    member.second = 22;
+    member.year = time[0];
+    member.month = time[1];
+    member.day = time[2];
+    member.hour = time[3];
+    member.minute = time[4];
+    member.second = time[5];
     return member;
 }
 
@@ -157,13 +158,7 @@ TEST(IndexFormat, EncodedFieldsDecodeAsTheyWere)
 {
     Bytes written(indexFileSize(2));
     encodeIndexHeader("VOXA\x8c\xa9\x96\x7b", 2, written.data());
-    DecodedMember first = memberNamed("A", 0x7FFFFFFF, 0);
-    first.year = 2107;
-    first.month = 12;
-    first.day = 31;
-    first.hour = 23;
-    first.minute = 59;
-    first.second = 58;
+    const DecodedMember first = memberNamed("A", 0x7FFFFFFF, 0, {2107, 12, 31, 23, 59, 58});
     const DecodedMember second = memberNamed("B.C", 5, 1);
     encodeMemberRecord(first, written.data() + indexFileSize(0));
     encodeMemberRecord(second, written.data() + indexFileSize(1));
