@@ -2,9 +2,28 @@
 // beside their targets.
 #include "archive_making.hpp"
 
+#include "console.hpp"
 #include "input_file.hpp"
 
 #include <algorithm>
+
+int refuseExistingTarget(const char* path, bool force)
+{
+    if (!force && pathExists(path))
+        return fail(message::targetExists, status::inputError, {{}, {pathField(path)}, false});
+    return status::complete;
+}
+
+int readLikeArchive(const char* path, HeaderWindow& window)
+{
+    window = allocateHeaderWindow();
+    const InputFile input(openInputFile(path));
+    if (!input)
+        return fail(message::likeNotOpened, status::inputError, {{}, {pathField(path)}, true});
+    if (!window.allocated() || !fillHeaderWindow(window, input.get()))
+        return fail(message::sourceNotRead, status::writeError, {{}, {pathField(path)}, true});
+    return status::complete;
+}
 
 bool addSourceFiles(const std::vector<const char*>& arguments, TakesName takes, ComesBefore before,
                     std::vector<SourceFile>& files, std::string& failedFolder)

@@ -3,11 +3,20 @@
 // their place only when complete.
 #pragma once
 
+#include "header_window.hpp"
 #include "platform.hpp"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Refuses a target that exists, unless the run replaces it (-f); returns
+// the status, reported when it is a refusal.
+int refuseExistingTarget(const char* path, bool force);
+
+// Fills window from the archive of --like, whose format the caller then
+// checks; returns the status, reported when it is a failure.
+int readLikeArchive(const char* path, HeaderWindow& window);
 
 // A file that goes into an archive.
 struct SourceFile {

@@ -31,21 +31,11 @@ struct OldLayout {
     int firstBlock = 0;
 };
 
-int checkTarget(const PackSettings& settings)
-{
-    if (!settings.force && pathExists(settings.target))
-        return fail(message::targetExists, status::inputError, {{}, {pathField(settings.target)}, false});
-    return status::complete;
-}
-
 int readOldLayout(const char* path, OldLayout& old)
 {
-    HeaderWindow window = allocateHeaderWindow();
-    const InputFile input(openInputFile(path));
-    if (!input)
-        return fail(message::likeNotOpened, status::inputError, {{}, {pathField(path)}, true});
-    if (!window.allocated() || !fillHeaderWindow(window, input.get()))
-        return fail(message::sourceNotRead, status::writeError, {{}, {pathField(path)}, true});
+    HeaderWindow window;
+    if (const int result = readLikeArchive(path, window); result != status::complete)
+        return result;
     if (!checkCutHeader(*window.bytes))
         return fail(text::ripaLikeUnsupported, status::inputError, {{}, {pathField(path)}, false});
     old.firstBlock = decodePiece(*window.bytes, 0).startBlock;
@@ -166,7 +156,7 @@ void printCutFile(const std::vector<PlacedPiece>& pieces)
 // written, the listing.
 int joinPieces(const PackSettings& settings)
 {
-    if (const int result = checkTarget(settings); result != status::complete)
+    if (const int result = refuseExistingTarget(settings.target, settings.force); result != status::complete)
         return result;
     OldLayout old;
     if (settings.like != nullptr) {

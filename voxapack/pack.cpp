@@ -48,21 +48,16 @@ int checkTargets(const PackSettings& settings, PathBuffer& dataPath)
         return fail(message::targetWithoutDot, status::inputError, {{}, {pathField(settings.target)}, false});
     if (check == ArgumentCheck::tooLong || !appendToPath(dataPath, ".VXA"))
         return fail(message::argumentTooLong, status::inputError);
-    for (const char* path : {settings.target, static_cast<const char*>(dataPath.data())}) {
-        if (!settings.force && pathExists(path))
-            return fail(message::targetExists, status::inputError, {{}, {pathField(path)}, false});
-    }
-    return status::complete;
+    if (const int result = refuseExistingTarget(settings.target, settings.force); result != status::complete)
+        return result;
+    return refuseExistingTarget(dataPath.data(), settings.force);
 }
 
 int readOldIndex(const char* path, OldIndex& old)
 {
-    HeaderWindow window = allocateHeaderWindow();
-    const InputFile input(openInputFile(path));
-    if (!input)
-        return fail(message::likeNotOpened, status::inputError, {{}, {pathField(path)}, true});
-    if (!window.allocated() || !fillHeaderWindow(window, input.get()))
-        return fail(message::sourceNotRead, status::writeError, {{}, {pathField(path)}, true});
+    HeaderWindow window;
+    if (const int result = readLikeArchive(path, window); result != status::complete)
+        return result;
     if (!checkIndexHeader(*window.bytes))
         return fail(text::voxaLikeUnsupported, status::inputError, {{}, {pathField(path)}, false});
     const IndexHeader header = decodeIndexHeader(*window.bytes);
