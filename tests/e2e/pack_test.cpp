@@ -154,6 +154,11 @@ namespace packText {
                    "\x83\x74\x83\x48\x83\x8b\x83\x5f\x82\xf0\x93\xc7\x82\xdd\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1: ")
                + first + ".\n";
     }
+    inline std::string archiveNotWritten(const std::string& first)
+    {
+        return std::string("\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd: ")
+               + first + ".\n";
+    }
 }  // namespace packText
 
 // Both zones written out, so that no time-zone database is needed.
@@ -176,6 +181,15 @@ RunOptions withEnvironment(const std::string& name, const std::string& value)
 {
     RunOptions options;
     options.environment = {{name, value}};
+    return options;
+}
+
+// A run whose files may not grow past limit bytes: writing the archive
+// fails part way.
+RunOptions withFileSizeLimit(long long limit)
+{
+    RunOptions options;
+    options.fileSizeLimit = limit;
     return options;
 }
 
@@ -617,6 +631,19 @@ TEST(Voxapack, RefusesWhatTheArchiveCannotHoldAndWritesNothing)
          1,
          {},
          true},
+        // The old archive stays as it was, and no new file is left.
+        {"a data file that cannot be written whole",
+         voxapack,
+         {"-f", "NEW.IDX", "BIG"},
+         [](const std::string& f) {
+             writeFileAt(f + "/BIG", patternBytes(5000, 1), 1101647902);
+             writeFileBytes(f + "/NEW.IDX", bytesOfText("old index"));
+             writeFileBytes(f + "/NEW.VXA", bytesOfText("old data"));
+         },
+         packText::archiveNotWritten("NEW.VXA"),
+         2,
+         withFileSizeLimit(4096),
+         true},
         {"an existing data file",
          voxapack,
          {"NEW.IDX", "IN.TXT"},
@@ -850,6 +877,17 @@ TEST(Ripajoin, RefusesAndWritesNothing)
          piece,
          packText::likeNotOpened("OLD.DAT"),
          1},
+        {"a file that cannot be written whole",
+         ripajoin,
+         {"-f", "000", "BIG"},
+         [](const std::string& f) {
+             writeFileBytes(f + "/000", bytesOfText("old"));
+             writeFileBytes(f + "/BIG", patternBytes(5000, 1));
+         },
+         packText::archiveNotWritten("000"),
+         2,
+         withFileSizeLimit(4096),
+         true},
         {"no piece",
          ripajoin,
          {"-f", "NEW.DAT"},
