@@ -798,8 +798,7 @@ TEST(Ripajoin, PiecesComeBackFromRipacutPaddedToTheirBlocks)
     EXPECT_EQ(cut.out, lines);
     EXPECT_EQ(cut.status, 0);
     for (std::size_t i = 0; i < std::size(sizes); ++i) {
-        char name[8];
-        std::snprintf(name, sizeof name, "%03zu", i);
+        const std::string name = "00" + std::to_string(i);
         const Bytes expected(body.begin() + (table[i] - 1) * 32, body.begin() + (table[i + 1] - 1) * 32);
         EXPECT_EQ(readFileBytes(folder / "NEW/" + name), expected) << name;
     }
