@@ -303,7 +303,8 @@ std::string errorFileFor(const std::string& work, const Case& benchCase, const V
 
 // One timed run of one variant on one case; returns the folder the output
 // went to.
-std::string runOnce(const std::string& work, const Case& benchCase, const Variant& variant, Sample& sample, bool synced)
+std::string runOnce(const std::string& work, const Case& benchCase, const Variant& variant, Sample& sample,
+                    bool synced)
 {
     std::string output;
     const std::vector<std::string> arguments = commandFor(work, benchCase, variant, output);
@@ -322,8 +323,7 @@ std::vector<std::vector<Sample>> runCase(const std::string& work, const Case& be
         std::vector<std::string> outputs(count);
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t v = (k + static_cast<std::size_t>(r)) % count;
-            outputs[v] =
-                runOnce(work, benchCase, benchCase.variants[v], samples[v][static_cast<std::size_t>(r)], synced);
+            outputs[v] = runOnce(work, benchCase, benchCase.variants[v], samples[v][static_cast<std::size_t>(r)], synced);
         }
         if (r == 0 && benchCase.variants[0].kind == Kind::floor)
             for (std::size_t v = 1; v < count; ++v)
@@ -434,12 +434,12 @@ void printCase(const Case& benchCase, const std::vector<std::vector<Sample>>& sa
         const std::vector<Sample>& runs = samples[v];
         const double scale = std::strcmp(unit, "wall us median (min-max)") == 0 ? 1e6 : 1e3;
         const Spread wall = spreadOf(column(runs, [&](const Sample& s) { return scale * s.wall; }));
-        std::printf(
-            "%-30s %-26s %-20s %-18s %9.1f %9.1f\n", benchCase.variants[v].label, formatSpread(wall, "%.1f").c_str(),
-            formatSpread(spreadOf(ratiosTo(runs, samples[0])), "%.2f").c_str(),
-            formatSpread(spreadOf(column(runs, [](const Sample& s) { return double(s.maxRss); })), "%.0f").c_str(),
-            1000 * spreadOf(column(runs, [](const Sample& s) { return s.user; })).median,
-            1000 * spreadOf(column(runs, [](const Sample& s) { return s.system; })).median);
+        std::printf("%-30s %-26s %-20s %-18s %9.1f %9.1f\n", benchCase.variants[v].label,
+                    formatSpread(wall, "%.1f").c_str(),
+                    formatSpread(spreadOf(ratiosTo(runs, samples[0])), "%.2f").c_str(),
+                    formatSpread(spreadOf(column(runs, [](const Sample& s) { return double(s.maxRss); })), "%.0f").c_str(),
+                    1000 * spreadOf(column(runs, [](const Sample& s) { return s.user; })).median,
+                    1000 * spreadOf(column(runs, [](const Sample& s) { return s.system; })).median);
     }
 }
 
@@ -525,10 +525,7 @@ int main(int argc, char* argv[])
     const std::vector<Case> cases{
         {"large members: 2,047 of 65,535 bytes (134 MB)", "LARGE", Kind::voxa, 2047, voxaVariants},
         {"small members: 2,047 of 200 bytes (409 kB)", "SMALL", Kind::voxa, 2047, voxaVariants},
-        {"cut file: 30,000 pieces of 32 to 96 bytes",
-         "PIECES",
-         Kind::cut,
-         30000,
+        {"cut file: 30,000 pieces of 32 to 96 bytes", "PIECES", Kind::cut, 30000,
          {floor, {"ripacut", Kind::cut, RIPACUT}, {"ripacut-naive", Kind::cut, RIPACUT_NAIVE, {}, true}}},
     };
 
@@ -551,7 +548,7 @@ int main(int argc, char* argv[])
         for (const Variant& variant : cases[c].variants)
             if (!variant.naive)
                 std::printf("  %-7s %-17s %s\n", cases[c].base, variant.label,
-                            callsPerMember(countCalls(strace, work, cases[c], variant), cases[c].members).c_str());
+                        callsPerMember(countCalls(strace, work, cases[c], variant), cases[c].members).c_str());
 
     // Before the first member: loading, the locale and the zone, for the
     // build as shipped and one with the C++ runtime as shared libraries,
@@ -593,9 +590,8 @@ int main(int argc, char* argv[])
                 startupMicroseconds(1, 0), startupMicroseconds(2, 0));
     std::printf("  locale ja_JP.UTF-8 over C: %.0f us; zone Asia/Tokyo over UTC0: %.0f us; both: %.0f us\n",
                 startupMicroseconds(5, 3), startupMicroseconds(6, 3), startupMicroseconds(7, 3));
-    std::printf(
-        "  the runtime linked in saves %.0f us on --version, %.0f us on a member in C, %.0f us in ja_JP and Tokyo\n",
-        startupMicroseconds(2, 1), startupMicroseconds(4, 3), startupMicroseconds(8, 7));
+    std::printf("  the runtime linked in saves %.0f us on --version, %.0f us on a member in C, %.0f us in ja_JP and Tokyo\n",
+                startupMicroseconds(2, 1), startupMicroseconds(4, 3), startupMicroseconds(8, 7));
 
     // The choice of members: 1,000 wildcard patterns that every name is
     // tried against and none matches, beside GNU tar leaving out the same
@@ -670,9 +666,8 @@ int main(int argc, char* argv[])
     printRatioTarget("small members", cases[1], samples[1], "floor", 1.15);
     printRatioTarget("30,000 pieces", cases[2], samples[2], "floor", 1.05);
     const long largeRss = peakRss(samples[0][1]), smallRss = peakRss(samples[1][1]), cutRss = peakRss(samples[2][1]);
-    std::printf(
-        "  peak RSS under 4096 KiB: voxaunpack %ld KiB on large members, %ld KiB on small; ripacut %ld KiB: %s\n",
-        largeRss, smallRss, cutRss, verdict(std::max({largeRss, smallRss, cutRss}) < 4096));
+    std::printf("  peak RSS under 4096 KiB: voxaunpack %ld KiB on large members, %ld KiB on small; ripacut %ld KiB: %s\n",
+                largeRss, smallRss, cutRss, verdict(std::max({largeRss, smallRss, cutRss}) < 4096));
     if (!gnuTar.empty())
         printRatioTarget("1,000 patterns", patterns, patternSamples, "GNU tar -t, 1,000 --exclude", 1.20);
     for (std::size_t v = 1; v < hostile.variants.size(); ++v) {

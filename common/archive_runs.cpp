@@ -8,18 +8,36 @@
 #include <string>
 #include <vector>
 
-int runEachArchive(const RunSettings& settings, ArchiveRun runArchive)
+namespace {
+
+// The last piped bytes of an archive go out before its run counts as
+// complete: a write that fails is its failure, not the next archive's.
+int runAndSend(const RunSettings& settings, const WholeRun& run, const char* archive, ArchiveRun runArchive)
+{
+    const int result = runArchive(settings, run, archive);
+    if (settings.pipe && result == status::complete && !sendPipedBytes())
+        return fail(message::writeFailed, status::writeError);
+    return result;
+}
+
+}  // namespace
+
+int runEachArchive(const RunSettings& settings, ArchiveRun runArchive, CompanionFile companionOf)
 {
     // Standard output holds the members' bytes alone when they are piped,
     // and nothing at all in a quiet run.
     silenceStandardOutput(settings.quiet || settings.pipe);
     if (settings.pipe)
         sendBytesToStandardOutput();
+    startPipedBytes();
     std::vector<std::string> archives;
     for (const char* argument : settings.archives)
         addArchivesNamedBy(argument, archives);
+    const WholeRun run = startWholeRun(settings, archives, companionOf);
+    if (settings.pipe && standardOutputIsAmong(run.archives))
+        return fail(message::writeFailed, status::writeError);
     if (archives.size() == 1)
-        return runArchive(settings, archives.front().c_str());
+        return runAndSend(settings, run, archives.front().c_str(), runArchive);
 
     // An archive's run may end inside its output folder: the next one's
     // relative paths are read from the folder the run started in.
@@ -33,8 +51,8 @@ int runEachArchive(const RunSettings& settings, ArchiveRun runArchive)
             printOut("\n");
         printPathLine((archives[i] + ":").c_str());
         const bool inStart = i == 0 || (held && returnToFolder(start));
-        const int result =
-            inStart ? runArchive(settings, archives[i].c_str()) : fail(message::folderNotMade, status::writeError);
+        const int result = inStart ? runAndSend(settings, run, archives[i].c_str(), runArchive)
+                                   : fail(message::folderNotMade, status::writeError);
         if (firstFailure == status::complete)
             firstFailure = result;
     }

@@ -1,6 +1,7 @@
 // Console output with the flushing that keeps both streams in print order.
 #include "console.hpp"
 
+#include "piped_output.hpp"
 #include "platform.hpp"
 
 #include <cstdarg>
@@ -109,6 +110,12 @@ int finishRun(int status)
 
 int fail(const char* message, int status)
 {
+    // Piped bytes come before the message, as any printed text does; bytes
+    // that standard output would not take are what the run reports.
+    if (!sendPipedBytes()) {
+        message = message::writeFailed;
+        status = status::writeError;
+    }
     endOpenLineOnScreen();
     std::fflush(stdout);
     writeText(stderr, message, TextOrigin::shiftJis);

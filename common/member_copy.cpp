@@ -2,19 +2,14 @@
 #include "member_copy.hpp"
 
 #include "console.hpp"
+#include "whole_run.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-bool standardOutputWriteFailed = false;
-
-}  // namespace
-
 bool standardOutputFailed()
 {
-    return standardOutputWriteFailed;
+    return pipedBytesFailed();
 }
 
 bool MemberFile::create(const char* name, const ProtectedFiles& protectedFiles, bool keepExisting)
@@ -45,25 +40,34 @@ void MemberFile::pipeToStandardOutput()
     destination_ = Destination::standardOutput;
 }
 
+bool MemberFile::makeRoom(std::size_t count)
+{
+    if (destination_ == Destination::standardOutput)
+        failed_ = failed_ || !makePipedRoom(count);
+    return !failed_;
+}
+
 bool MemberFile::writeOut(const unsigned char* bytes, std::size_t count)
 {
     if (destination_ == Destination::nowhere || destination_ == Destination::kept)
         return true;
     // A short write is followed by another until the file system refuses,
     // so that the file keeps everything it accepted.
-    const bool piped = destination_ == Destination::standardOutput;
     while (!failed_ && count > 0) {
-        const std::size_t written = piped ? writeToStandardOutput(bytes, count) : writeToFile(file_, bytes, count);
+        const std::size_t written = writeToFile(file_, bytes, count);
         failed_ = written == 0;
         bytes += written;
         count -= written;
     }
-    standardOutputWriteFailed = standardOutputWriteFailed || (piped && failed_);
     return !failed_;
 }
 
 bool MemberFile::add(std::size_t count)
 {
+    if (destination_ == Destination::standardOutput) {
+        failed_ = failed_ || !addPipedBytes(count);
+        return !failed_;
+    }
     const std::size_t total = held_ + count;
     if (failed_ || total == 0)
         return !failed_;
@@ -77,6 +81,12 @@ bool MemberFile::add(std::size_t count)
 
 bool MemberFile::close(TimeValue time)
 {
+    if (destination_ == Destination::standardOutput) {
+        // The bytes stay with the next member's, to go out a buffer at a
+        // time; the run sends the rest before it reports anything.
+        destination_ = Destination::file;
+        return !failed_;
+    }
     if (destination_ != Destination::file) {
         const bool written = writeOut(buffer_.data(), held_);
         held_ = 0;
@@ -162,6 +172,16 @@ std::size_t readSource(MemberSource& source, std::int64_t position, unsigned cha
     return readAt(source.stream, position, bytes, count, failed);
 }
 
+// Standard output as one of the archive's inputs, as opened: a member's
+// bytes would be written over what is still to be read.
+bool pipesIntoInput(MemberSource& source)
+{
+    using PipeTarget = MemberSource::PipeTarget;
+    if (source.pipeTarget == PipeTarget::unknown)
+        source.pipeTarget = standardOutputIsAmong(source.protectedFiles.inputs) ? PipeTarget::input : PipeTarget::apart;
+    return source.pipeTarget == PipeTarget::input;
+}
+
 }  // namespace
 
 MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t count, const char* name,
@@ -173,6 +193,10 @@ MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t co
         return {CopyResult::notCreated, 0};
     switch (source.destination) {
     case MemberDestination::standardOutput:
+        if (pipesIntoInput(source)) {
+            refusePipedBytes();
+            return {CopyResult::writeFailed, 0};
+        }
         output.pipeToStandardOutput();
         break;
     case MemberDestination::nowhere:
@@ -192,6 +216,8 @@ MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t co
     bool sourceEnded = false;
     while (remaining > 0) {
         const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(remaining), MemberFile::chunkSize);
+        if (!output.makeRoom(wanted))
+            return {CopyResult::writeFailed, missing};
         unsigned char* chunk = output.room();
         bool readFailed = false;
         const std::size_t got = sourceEnded ? 0 : readSource(source, position, chunk, wanted, readFailed);

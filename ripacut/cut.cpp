@@ -110,13 +110,13 @@ int listPiece(MemberSource&, int index, const DecodedPiece& piece, bool&)
 using PieceStep = int (*)(MemberSource& input, int index, const DecodedPiece& piece, bool& dataShort);
 
 // True when the run's patterns choose the piece, by its name.
-bool isChosenPiece(const MemberChoice& choice, int index)
+bool isChosenPiece(const CompiledChoice& choice, int index)
 {
-    return choice.choosesEvery() || isChosen(choice, pieceName(index).data(), CharacterSet::shiftJis);
+    return choice.choosesEvery || isChosen(choice, pieceName(index).data(), CharacterSet::shiftJis);
 }
 
 // One cut file's whole run: its header, its table and every piece.
-int cutArchive(const RunSettings& settings, const char* archive)
+int cutArchive(const RunSettings& settings, const WholeRun& run, const char* archive)
 {
     const bool writing = settings.writesFiles();
     PathBuffer folder;
@@ -145,6 +145,7 @@ int cutArchive(const RunSettings& settings, const char* archive)
     source.stream = input.get();
     source.destination = destinationOf(settings);
     source.keepExisting = settings.keep;
+    source.protectedFiles.inputs = run.archives;
     protectInput(source.protectedFiles, input.get());
     protectConsoleFiles(source.protectedFiles);
     const PieceStep pieceStep = settings.mode == RunMode::list ? listPiece : cutPiece;
@@ -154,7 +155,7 @@ int cutArchive(const RunSettings& settings, const char* archive)
         const DecodedPiece piece = decodePiece(*window.bytes, i);
         if (endsTable(piece))
             break;
-        if (!isChosenPiece(settings.choice, i))
+        if (!isChosenPiece(run.choice, i))
             continue;
         // The folder is made for the first piece it takes, so that patterns
         // that choose none make none.

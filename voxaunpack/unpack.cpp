@@ -81,14 +81,20 @@ struct ArchivePaths {
 
 // The data file pairs with the index's own path, whichever folder the
 // members go to.
+bool dataFileOf(const char* archive, PathBuffer& dataFile)
+{
+    if (cutAtLastDot(archive, dataFile) != ArgumentCheck::ok || !appendToPath(dataFile, ".VXA"))
+        return false;
+    matchDataFileCase(dataFile.data());
+    return true;
+}
+
 const char* checkArchivePaths(const RunSettings& settings, const char* archive, ArchivePaths& paths)
 {
     if (const char* refusal = argumentRefusal(cutAtLastDot(archive, paths.folder)))
         return refusal;
-    paths.dataFile = paths.folder;
-    if (!appendToPath(paths.dataFile, ".VXA") || !useChosenFolder(settings.folder, paths.folder))
+    if (!dataFileOf(archive, paths.dataFile) || !useChosenFolder(settings.folder, paths.folder))
         return message::argumentTooLong;
-    matchDataFileCase(paths.dataFile.data());
     return nullptr;
 }
 
@@ -156,9 +162,9 @@ using MemberStep = int (*)(const RunSettings& settings, MemberSource& data, cons
 
 // True when the run's patterns choose the member, matched by its name as
 // its file would be named.
-bool isChosenMember(const MemberChoice& choice, const DecodedMember& member)
+bool isChosenMember(const CompiledChoice& choice, const DecodedMember& member)
 {
-    if (choice.choosesEvery())
+    if (choice.choosesEvery)
         return true;
     std::string name;
     const CharacterSet characters = fileNameAsTyped(member.name.data(), name);
@@ -178,7 +184,7 @@ bool openDataFile(const char* path, InputFile& dataFile, MemberSource& data)
 }
 
 // One archive's whole run: the index, its data file and every member.
-int unpackArchive(const RunSettings& settings, const char* archive)
+int unpackArchive(const RunSettings& settings, const WholeRun& run, const char* archive)
 {
     const bool listing = settings.mode == RunMode::list;
     const bool writing = settings.writesFiles();
@@ -191,6 +197,7 @@ int unpackArchive(const RunSettings& settings, const char* archive)
         return fail(memoryShort, status::inputError);
 
     MemberSource data{};
+    data.protectedFiles.inputs = run.archives;
     protectConsoleFiles(data.protectedFiles);
     {
         InputFile index(openInputFile(archive));
@@ -219,7 +226,7 @@ int unpackArchive(const RunSettings& settings, const char* archive)
     bool anyChosen = false;
     for (std::int32_t i = 0; i < header.count; ++i) {
         const DecodedMember member = decodeMemberRecord(*window.bytes, i);
-        if (!isChosenMember(settings.choice, member))
+        if (!isChosenMember(run.choice, member))
             continue;
         // The folder is made for the first member it takes, so that
         // patterns that choose none make none.
@@ -255,5 +262,5 @@ int runVoxaunpack(int argc, char* argv[])
     const std::optional<RunSettings> settings = readRunSettings(argc, argv);
     if (!settings)
         return failUsage(usage, argc > 0 ? argv[0] : "voxaunpack");
-    return runEachArchive(*settings, unpackArchive);
+    return runEachArchive(*settings, unpackArchive, dataFileOf);
 }

@@ -141,7 +141,7 @@ TEST(MemberChoice, IncludesThenExcludes)
         {{{"A*"}, {"*.BMP"}}, "B.TXT", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(isChosen(c.choice, c.name, sjis), c.chosen) << c.name;
+        EXPECT_EQ(isChosen(compileChoice(c.choice), c.name, sjis), c.chosen) << c.name;
         EXPECT_EQ(c.choice.choosesEvery(), c.choice.includes.empty() && c.choice.excludes.empty());
     }
 }
