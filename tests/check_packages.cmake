@@ -87,7 +87,9 @@ endif()
 # So is the newest release in the project's own changelog.
 execute_process(COMMAND gzip -dc ${unpacked}/usr/share/doc/voxa-extract/changelog.gz OUTPUT_VARIABLE upstream)
 string(REGEX REPLACE "-[^-]*$" "" upstream_version "${version}")
-if(NOT upstream MATCHES "\n## ([^ \n]+)" OR NOT CMAKE_MATCH_1 STREQUAL upstream_version)
+# An entry still being written, "## X.Y.Z (unreleased)", is no release yet.
+string(REGEX REPLACE "\n## [^ \n]+ \\(unreleased\\)\n" "\n" released "${upstream}")
+if(NOT released MATCHES "\n## ([^ \n]+)" OR NOT CMAKE_MATCH_1 STREQUAL upstream_version)
   message(FATAL_ERROR "the package is version ${upstream_version}, CHANGELOG.md's newest release is ${CMAKE_MATCH_1}")
 endif()
 

@@ -199,7 +199,10 @@ void prepareLaunch(ChildLaunch& launch, const std::string& program, const std::v
                            const std::string& folder, const RunOptions& options, const std::string& outPath,
                            const std::string& errPath, int outputPipe, const PrivateRoot& root)
 {
-    const int out = outputPipe >= 0 ? outputPipe : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int onExisting = options.stdoutAppends ? O_WRONLY | O_APPEND : O_RDWR;
+    const int out = outputPipe >= 0                     ? outputPipe
+                    : !options.stdoutOnExisting.empty() ? open(options.stdoutOnExisting.c_str(), onExisting)
+                                                        : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = options.combineOutput ? out : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || chdir(folder.c_str()) != 0)
