@@ -263,7 +263,19 @@ bool identifyDescriptor(int descriptor, FileIdentity& identity)
 {
     const HANDLE handle = handleOf(descriptor);
     BY_HANDLE_FILE_INFORMATION information;
-    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information))
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    // A handle opened for writing alone, as a redirection may be, need not
+    // have the right to read attributes; a second handle on its file does.
+    bool known = GetFileInformationByHandle(handle, &information) != 0;
+    if (!known) {
+        const HANDLE reopened =
+            ReOpenFile(handle, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+        known = reopened != INVALID_HANDLE_VALUE && GetFileInformationByHandle(reopened, &information) != 0;
+        if (reopened != INVALID_HANDLE_VALUE)
+            CloseHandle(reopened);
+    }
+    if (!known)
         return false;
     identity = identityOf(information);
     return true;

@@ -488,6 +488,10 @@ TEST(PipeOption, NeverWritesIntoAnInputOfTheRun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
+        // cmd has no 1<>, and Wine cannot describe a descriptor inherited
+        // as a Windows program's standard output.
+        if (testingWindowsBuild() && !c.appends)
+            continue;
         TempFolder folder;
         layOutAll(folder.path());
         const Tree before = treeBelow(folder.path());

@@ -25,7 +25,8 @@ struct RunOptions {
     std::string stderrFile;
     // Standard output on this existing file, neither made nor truncated:
     // read and written from its start, as the shell's 1<> opens it, or
-    // appended to, as >> does (stdoutAppends). Nothing is read back.
+    // appended to, as >> does (stdoutAppends; for a Windows program by
+    // cmd's >>). Nothing is read back.
     std::string stdoutOnExisting;
     bool stdoutAppends = false;
     // In a mount namespace of its own with an empty /dev, as in a bare

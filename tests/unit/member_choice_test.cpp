@@ -19,6 +19,14 @@ struct MatchCase {
 constexpr CharacterSet sjis = CharacterSet::shiftJis;
 constexpr CharacterSet utf8 = CharacterSet::utf8;
 
+template <std::size_t count> void expectMatches(const MatchCase (&cases)[count])
+{
+    for (const MatchCase& c : cases) {
+        EXPECT_EQ(matchesPattern(c.pattern, c.name, c.characters), c.matches)
+            << c.pattern << " against " << c.name << (c.characters == utf8 ? " (UTF-8)" : " (Shift_JIS)");
+    }
+}
+
 TEST(MemberChoice, PatternsMatchWholeNames)
 {
     const MatchCase cases[] = {
@@ -70,10 +78,7 @@ TEST(MemberChoice, PatternsMatchWholeNames)
         {"*[*]", "A*", sjis, true},
         {"*[?]", "AB", sjis, false},
     };
-    for (const MatchCase& c : cases) {
-        EXPECT_EQ(matchesPattern(c.pattern, c.name, c.characters), c.matches)
-            << c.pattern << " against " << c.name << (c.characters == utf8 ? " (UTF-8)" : " (Shift_JIS)");
-    }
+    expectMatches(cases);
 }
 
 // Where a set ends, and which '[' opens none, is decided once for the
@@ -114,8 +119,7 @@ TEST(MemberChoice, SetsAndRunsAsCompiled)
         {"*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaa", sjis, false},
         {"*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaab", sjis, true},
     };
-    for (const MatchCase& c : cases)
-        EXPECT_EQ(matchesPattern(c.pattern, c.name, c.characters), c.matches) << c.pattern << " against " << c.name;
+    expectMatches(cases);
 }
 
 // Patterns of 100,000 characters, once quadratic in their length: a name
@@ -178,10 +182,7 @@ TEST(MemberChoice, MultiByteCharactersCountAsOne)
         {"??", "\xe6\x97", utf8, true},
         {"?", "\x93", sjis, true},
     };
-    for (const MatchCase& c : cases) {
-        EXPECT_EQ(matchesPattern(c.pattern, c.name, c.characters), c.matches)
-            << c.pattern << " against " << c.name << (c.characters == utf8 ? " (UTF-8)" : " (Shift_JIS)");
-    }
+    expectMatches(cases);
 }
 
 TEST(MemberChoice, IncludesThenExcludes)
