@@ -73,6 +73,10 @@ bool standardOutputLineOpen()
 
 void printOut(const char* format, ...)
 {
+    // A quiet or piped run still prints a line for every member: a text
+    // dropped anyway is not formatted either.
+    if (outputSilenced)
+        return;
     // A line is printed for every member: one that fits here is formatted
     // once, without an allocation; a longer text is formatted again at its
     // length.

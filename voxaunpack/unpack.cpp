@@ -130,7 +130,8 @@ PathBuffer fileNameOf(const RunSettings& settings, const DecodedMember& member)
 // lacked source bytes.
 int extractMember(const RunSettings& settings, MemberSource& data, const DecodedMember& member, bool& dataShort)
 {
-    const TimeValue time = memberTimeValue(member);
+    // Only a file gets the member's time.
+    const TimeValue time = settings.writesFiles() ? memberTimeValue(member) : MemberFile::noFileTime;
     printListing(member);
     const PathBuffer fileName = fileNameOf(settings, member);
     if (!isSafeMemberName(fileName.data()))
