@@ -172,6 +172,35 @@ std::size_t readSource(MemberSource& source, std::int64_t position, unsigned cha
     return readAt(source.stream, position, bytes, count, failed);
 }
 
+// A piped chunk of count bytes at position, put at pipedRoom(): the bytes
+// an earlier read brought along, then the rest. Where the chunk follows
+// the one before it, the read takes all the room left, so that the
+// members after it in the source (the usual layout) need no read of their
+// own; elsewhere only the chunk is read. As for the window, an error past
+// the chunk belongs to the member that needs a byte there.
+std::size_t readPiped(MemberSource& source, std::int64_t position, std::size_t count, bool& failed)
+{
+    failed = false;
+    if (position < 0 || !canBePositioned(source))
+        return 0;
+    const std::size_t ahead = std::min(pipedBytesAhead(source.stream, position), count);
+    const std::size_t wanted = count - ahead;
+    const bool follows = ahead > 0 || position == source.pipedUpTo;
+    source.pipedUpTo = position + static_cast<std::int64_t>(count);
+    if (wanted == 0)
+        return count;
+    const std::int64_t from = position + static_cast<std::int64_t>(ahead);
+    const std::size_t reading = follows ? pipedRoomSize() - ahead : wanted;
+    std::size_t read = readAt(source.stream, from, pipedRoom() + ahead, reading, failed);
+    // A read past the chunk can fail as a whole where the chunk alone
+    // reads: its own read tells.
+    if (failed && read < wanted && reading > wanted)
+        read = readAt(source.stream, from, pipedRoom() + ahead, wanted, failed);
+    notePipedBytesRead(source.stream, position, ahead + read);
+    failed = failed && read < wanted;
+    return ahead + std::min(read, wanted);
+}
+
 // Standard output as one of the archive's inputs, as opened: a member's
 // bytes would be written over what is still to be read.
 bool pipesIntoInput(MemberSource& source)
@@ -220,7 +249,10 @@ MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t co
             return {CopyResult::writeFailed, missing};
         unsigned char* chunk = output.room();
         bool readFailed = false;
-        const std::size_t got = sourceEnded ? 0 : readSource(source, position, chunk, wanted, readFailed);
+        const bool piped = source.destination == MemberDestination::standardOutput;
+        const std::size_t got = sourceEnded ? 0
+                                : piped     ? readPiped(source, position, wanted, readFailed)
+                                            : readSource(source, position, chunk, wanted, readFailed);
         // The bytes read before an error reach the file like any others:
         // blocks with a byte after them now, the rest at the close.
         if (readFailed)

@@ -125,6 +125,7 @@ struct MemberSource {
     // Whether standard output is one of the inputs, asked at the first
     // piped member.
     enum class PipeTarget { unknown, apart, input } pipeTarget = PipeTarget::unknown;
+    std::int64_t pipedUpTo = -1;  // where the last piped chunk ended: the next one read ahead from there
     SourceWindow window;
 };
 
