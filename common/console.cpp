@@ -73,8 +73,8 @@ bool standardOutputLineOpen()
 
 void printOut(const char* format, ...)
 {
-    // A quiet or piped run still prints a line for every member: a text
-    // dropped anyway is not formatted either.
+    // A quiet or piped run prints its lines as any other does: a text that
+    // is dropped is not formatted either.
     if (outputSilenced)
         return;
     // A line is printed for every member: one that fits here is formatted
