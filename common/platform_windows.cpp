@@ -348,14 +348,15 @@ bool dropTrailingDotsAndSpaces(std::wstring& path)
 }
 
 // The folder at path, and with refuseLink the name's own object, not what
-// a link or junction there leads to. Read access, shared for reading and
-// writing but not for deleting, so that while it is held no one can
-// remove or rename it.
+// a link or junction there leads to. Its attributes alone are read, so
+// that a folder the user may enter but not list opens too; shared for
+// reading and writing but not for deleting, so that while it is held no
+// one can remove or rename it.
 HANDLE openFolder(const wchar_t* path, bool refuseLink)
 {
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (refuseLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-    return CreateFileW(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, flags, nullptr);
+    return CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, flags,
+                       nullptr);
 }
 
 // A new file of one link, which no input and no link can be: CREATE_NEW
