@@ -31,12 +31,16 @@ char** commandLineArguments(int& argc, char* argv[]);
 // Windows programs take "/?" as a request for help, as the system's own
 // commands do.
 // A word of '/' and letters, as /l, is an option there, never a file.
+// The manual pages come as voxaunpack.txt beside the programs there, as
+// voxaunpack(1) elsewhere.
 #if defined(_WIN32)
 constexpr bool slashQuestionAsksForHelp = true;
 constexpr bool slashWordsAreOptions = true;
+constexpr const char manualPageSuffix[] = ".txt";
 #else
 constexpr bool slashQuestionAsksForHelp = false;
 constexpr bool slashWordsAreOptions = false;
+constexpr const char manualPageSuffix[] = "(1)";
 #endif
 
 // Adds the archives that one archive argument names to archives. On POSIX
