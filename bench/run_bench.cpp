@@ -3,7 +3,9 @@
 // and bsdtar unpacking a tar of the same files, where they are installed;
 // all side by side in one run. Prints wall time, ratios, peak resident
 // memory and the system calls per member, then what a run costs before
-// its first member, then whether the targets are met:
+// its first member, the choice of members by many patterns beside GNU
+// tar's --exclude and the piped members beside cat, then whether the
+// targets are met:
 //   run_bench [RUNS [WORK_FOLDER]]
 // The inputs are made afresh in WORK_FOLDER, every run writes into a new
 // output folder there, and everything but the inputs is removed at the end.
@@ -29,7 +31,7 @@ extern char** environ;
 
 namespace {
 
-enum class Kind { voxa, cut, floor, tar, info };
+enum class Kind { voxa, cut, floor, tar, tarList, cat, info };
 
 struct Variant {
     const char* label;
@@ -37,6 +39,8 @@ struct Variant {
     std::string program;
     std::vector<std::string> environment = {};  // settings put over the inherited ones
     bool naive = false;                         // a byte-by-byte build, left out of the call counts
+    std::vector<std::string> options = {};      // before the archive (voxa, cut), after the tar (tarList)
+    bool intoPipe = false;                      // standard output into a pipe this driver drains
 };
 
 struct Case {
@@ -120,25 +124,44 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts)
 // this one. The child is forked, not spawned with a shared address space,
 // so that its peak resident size starts from the little this driver
 // holds, not from everything it ever touched.
+// Drains a pipe until every writer closed it, as a reader that wants all
+// of it would.
+void drainPipe(int pipe)
+{
+    static char buffer[128 * 1024];
+    ssize_t got = 0;
+    do
+        got = read(pipe, buffer, sizeof buffer);
+    while (got > 0 || (got < 0 && errno == EINTR));
+}
+
 Sample runTimed(std::vector<std::string> arguments, const std::string& errorFile,
-                const std::vector<std::string>& settings = {}, bool synced = true)
+                const std::vector<std::string>& settings = {}, bool synced = true, bool intoPipe = false)
 {
     std::vector<std::string> environment = environmentWith(settings);
     const std::vector<char*> argv = pointersTo(arguments);
     const std::vector<char*> envp = pointersTo(environment);
     if (synced)
         sync();
+    int pipeEnds[2] = {-1, -1};
+    if (intoPipe && pipe(pipeEnds) != 0)
+        die("cannot make a pipe");
     const double start = now();
     const pid_t child = fork();
     if (child < 0)
         die("cannot fork");
     if (child == 0) {
-        const int out = open("/dev/null", O_WRONLY);
+        const int out = intoPipe ? pipeEnds[1] : open("/dev/null", O_WRONLY);
         const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(127);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
+    }
+    if (intoPipe) {
+        close(pipeEnds[1]);
+        drainPipe(pipeEnds[0]);
+        close(pipeEnds[0]);
     }
     int status = 0;
     rusage usage{};
@@ -248,6 +271,13 @@ std::vector<std::string> commandFor(const std::string& work, const Case& benchCa
         return {variant.program, inputs + (benchCase.kind == Kind::voxa ? ".VXA" : ".DAT"), inputs + ".jobs", output};
     case Kind::tar:
         return {variant.program, "--no-same-owner", "-xf", inputs + ".tar", "-C", folder};
+    case Kind::tarList: {
+        std::vector<std::string> command{variant.program, "-t", "-f", inputs + ".tar"};
+        command.insert(command.end(), variant.options.begin(), variant.options.end());
+        return command;
+    }
+    case Kind::cat:
+        return {variant.program, inputs + ".VXA"};
     case Kind::info:
         return {variant.program, "--version"};
     default:
@@ -260,7 +290,10 @@ std::vector<std::string> commandFor(const std::string& work, const Case& benchCa
     for (const std::string& extension : extensions)
         if (symlink((inputs + extension).c_str(), (output + extension).c_str()) != 0)
             die("cannot link " + output + extension);
-    return {variant.program, output + extensions.front()};
+    std::vector<std::string> command{variant.program};
+    command.insert(command.end(), variant.options.begin(), variant.options.end());
+    command.push_back(output + extensions.front());
+    return command;
 }
 
 std::string errorFileFor(const std::string& work, const Case& benchCase, const Variant& variant)
@@ -275,7 +308,7 @@ std::string runOnce(const std::string& work, const Case& benchCase, const Varian
 {
     std::string output;
     const std::vector<std::string> arguments = commandFor(work, benchCase, variant, output);
-    sample = runTimed(arguments, errorFileFor(work, benchCase, variant), variant.environment, synced);
+    sample = runTimed(arguments, errorFileFor(work, benchCase, variant), variant.environment, synced, variant.intoPipe);
     return output;
 }
 
@@ -560,6 +593,71 @@ int main(int argc, char* argv[])
     std::printf("  the runtime linked in saves %.0f us on --version, %.0f us on a member in C, %.0f us in ja_JP and Tokyo\n",
                 startupMicroseconds(2, 1), startupMicroseconds(4, 3), startupMicroseconds(8, 7));
 
+    // The choice of members: 1,000 wildcard patterns that every name is
+    // tried against and none matches, beside GNU tar leaving out the same
+    // patterns while listing the tar of the same files; and hostile
+    // patterns of 100,000 characters, which must cost no more than a
+    // glance at each name.
+    progress("patterns");
+    std::vector<std::string> excludes, tarExcludes;
+    for (int p = 0; p < 1000; ++p) {
+        char pattern[32];
+        std::snprintf(pattern, sizeof pattern, "M*%03dQ*", p);
+        excludes.insert(excludes.end(), {"-x", pattern});
+        tarExcludes.push_back(std::string("--exclude=") + pattern);
+    }
+    std::string alternating;
+    while (alternating.size() < 100000)
+        alternating += "[*";
+    const Variant tested{"voxaunpack -t -q", Kind::voxa, VOXAUNPACK, {}, false, {"-t", "-q"}};
+    Case patterns{"1,000 -x patterns over 2,047 members of 200 bytes", "SMALL", Kind::voxa, 2047, {}};
+    if (!gnuTar.empty())
+        patterns.variants.push_back({"GNU tar -t, 1,000 --exclude", Kind::tarList, gnuTar, {}, false, tarExcludes});
+    std::vector<std::string> testedExcludes{"-t", "-q"};
+    testedExcludes.insert(testedExcludes.end(), excludes.begin(), excludes.end());
+    patterns.variants.push_back({"voxaunpack -t -q, 1,000 -x", Kind::voxa, VOXAUNPACK, {}, false, testedExcludes});
+    patterns.variants.push_back(tested);
+    const Case hostile{
+        "hostile patterns over 2,047 members of 200 bytes",
+        "SMALL",
+        Kind::voxa,
+        2047,
+        {tested,
+         {"-x with 100,000 [", Kind::voxa, VOXAUNPACK, {}, false, {"-t", "-q", "-x", std::string(100000, '[')}},
+         {"-x with 50,000 [*", Kind::voxa, VOXAUNPACK, {}, false, {"-t", "-q", "-x", alternating}}}};
+    const std::vector<std::vector<Sample>> patternSamples = runCase(work, patterns, runs, false);
+    const std::vector<std::vector<Sample>> hostileSamples = runCase(work, hostile, runs, false);
+    printCase(patterns, patternSamples, "wall ms median (min-max)");
+    printCase(hostile, hostileSamples, "wall ms median (min-max)");
+
+    // The piped members beside cat of the data file, into /dev/null and
+    // into a pipe this driver drains.
+    progress("pipe");
+    const std::string cat = findProgram("cat");
+    std::vector<Case> pipeCases;
+    for (const bool intoPipe : {false, true}) {
+        for (const char* base : {"LARGE", "SMALL"}) {
+            const bool large = std::strcmp(base, "LARGE") == 0;
+            const char* label = large ? (intoPipe ? "-p into a pipe: 2,047 members of 65,535 bytes"
+                                                  : "-p into /dev/null: 2,047 members of 65,535 bytes")
+                                      : (intoPipe ? "-p into a pipe: 2,047 members of 200 bytes"
+                                                  : "-p into /dev/null: 2,047 members of 200 bytes");
+            pipeCases.push_back({label,
+                                 base,
+                                 Kind::voxa,
+                                 2047,
+                                 {{"cat DATAFILE", Kind::cat, cat, {}, false, {}, intoPipe},
+                                  {"voxaunpack -p", Kind::voxa, VOXAUNPACK, {}, false, {"-p"}, intoPipe}}});
+        }
+    }
+    std::vector<std::vector<std::vector<Sample>>> pipeSamples;
+    for (const Case& pipeCase : cat.empty() ? std::vector<Case>{} : pipeCases)
+        pipeSamples.push_back(runCase(work, pipeCase, runs, false));
+    if (cat.empty())
+        std::printf("\ncat not found: -p not measured\n");
+    for (std::size_t c = 0; c < pipeSamples.size(); ++c)
+        printCase(pipeCases[c], pipeSamples[c], "wall ms median (min-max)");
+
     // Cases 0 to 2 are the large and small archives and the cut file.
     std::printf("\ntargets (median of the ratios within each run; highest peak RSS of all runs)\n");
     printRatioTarget("large members", cases[0], samples[0], "GNU tar", 0.95);
@@ -570,6 +668,16 @@ int main(int argc, char* argv[])
     const long largeRss = peakRss(samples[0][1]), smallRss = peakRss(samples[1][1]), cutRss = peakRss(samples[2][1]);
     std::printf("  peak RSS under 4096 KiB: voxaunpack %ld KiB on large members, %ld KiB on small; ripacut %ld KiB: %s\n",
                 largeRss, smallRss, cutRss, verdict(std::max({largeRss, smallRss, cutRss}) < 4096));
+    if (!gnuTar.empty())
+        printRatioTarget("1,000 patterns", patterns, patternSamples, "GNU tar -t, 1,000 --exclude", 1.20);
+    for (std::size_t v = 1; v < hostile.variants.size(); ++v) {
+        const double wall = spreadOf(column(hostileSamples[v], [](const Sample& s) { return s.wall; })).median;
+        std::printf("  %s: %.3f s, well under 1 s (at most 0.25): %s\n", hostile.variants[v].label, wall,
+                    verdict(wall <= 0.25));
+    }
+    for (std::size_t c = 0; c < pipeSamples.size(); ++c)
+        printRatioTarget(pipeCases[c].label, pipeCases[c], pipeSamples[c], "cat DATAFILE",
+                         std::strcmp(pipeCases[c].base, "LARGE") == 0 ? 1.10 : 1.50);
     progress("removing the outputs");
     removeTree(work + "/runs");
     progress("done");

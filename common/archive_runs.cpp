@@ -51,21 +51,38 @@ void printSummary(const MessageText& summary, const Failures& failures, std::siz
 constexpr MessageText startFolderLost = {message::folderNotMade.japanese,
                                          "cannot return to the folder the run started in"};
 
+// The last piped bytes of an archive go out before its run counts as
+// complete: a write that fails is its failure, not the next archive's.
+int runAndSend(const RunSettings& settings, const WholeRun& run, const char* archive, ArchiveRun runArchive)
+{
+    const int result = runArchive(settings, run, archive);
+    if (settings.pipe && result == status::complete && !sendPipedBytes())
+        return fail(message::pipeFailed, status::writeError, {{}, {}, true});
+    return result;
+}
+
 }  // namespace
 
-int runEachArchive(const RunSettings& settings, ArchiveRun runArchive, const MessageText& summary)
+int runEachArchive(const RunSettings& settings, ArchiveRun runArchive, const MessageText& summary,
+                   CompanionFile companionOf)
 {
     // Standard output holds the members' bytes alone when they are piped,
     // and nothing at all in a quiet run.
     silenceStandardOutput(settings.quiet || settings.pipe);
     if (settings.pipe)
         sendBytesToStandardOutput();
+    startPipedBytes();
     std::vector<std::string> archives;
     for (const char* argument : settings.archives)
         addArchivesNamedBy(argument, archives);
+    const WholeRun run = startWholeRun(settings, archives, companionOf);
+    if (settings.pipe && standardOutputIsAmong(run.archives)) {
+        noteFailure(Refusal::protectedFile);
+        return fail(message::pipeFailed, status::writeError, {{}, {}, true});
+    }
     if (archives.size() == 1) {
         nameArchiveInMessages(settings, archives.front().c_str(), false);
-        return runArchive(settings, archives.front().c_str());
+        return runAndSend(settings, run, archives.front().c_str(), runArchive);
     }
 
     // An archive's run may end inside its output folder: the next one's
@@ -84,7 +101,7 @@ int runEachArchive(const RunSettings& settings, ArchiveRun runArchive, const Mes
         const bool inStart = i == 0 || (held && returnToFolder(start));
         if (!inStart)
             noteSystemFailure();
-        const int result = inStart ? runArchive(settings, archives[i].c_str())
+        const int result = inStart ? runAndSend(settings, run, archives[i].c_str(), runArchive)
                                    : fail(startFolderLost, status::writeError, {{}, {}, true});
         if (firstFailure == status::complete)
             firstFailure = result;

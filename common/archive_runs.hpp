@@ -3,10 +3,11 @@
 
 #include "member_copy.hpp"
 #include "program_info.hpp"
+#include "whole_run.hpp"
 
-// One archive's whole run under the run's settings; returns its exit
-// status.
-using ArchiveRun = int (*)(const RunSettings& settings, const char* archive);
+// One archive's whole run under the run's settings, with what the run
+// worked out for all of its archives; returns its exit status.
+using ArchiveRun = int (*)(const RunSettings& settings, const WholeRun& run, const char* archive);
 
 // Runs runArchive on each archive the settings name, in the order given
 // (on Windows with their patterns expanded), each exactly as a run of its
@@ -17,8 +18,11 @@ using ArchiveRun = int (*)(const RunSettings& settings, const char* archive);
 // statuses) is the run's last line on standard error. Returns 0 when every
 // archive completed, else the status of the first that did not. A write of
 // piped bytes that failed ends the whole run: what came after the gap
-// would pass for what is missing.
-int runEachArchive(const RunSettings& settings, ArchiveRun runArchive, const MessageText& summary);
+// would pass for what is missing. Piped bytes never go into an archive of
+// the run (nor its companion, from companionOf): the run then ends before
+// anything is written.
+int runEachArchive(const RunSettings& settings, ArchiveRun runArchive, const MessageText& summary,
+                   CompanionFile companionOf = nullptr);
 
 // Where a run's settings send the members' bytes: into files, to standard
 // output (-p), or nowhere (a test or a listing); whether a name already in

@@ -1,6 +1,7 @@
 // Console output with the flushing that keeps both streams in print order.
 #include "console.hpp"
 
+#include "piped_output.hpp"
 #include "platform.hpp"
 
 #include <cstdarg>
@@ -65,6 +66,10 @@ bool standardOutputLineOpen()
 
 void printOut(const char* format, ...)
 {
+    // A quiet or piped run prints its lines as any other does: a text that
+    // is dropped is not formatted either.
+    if (outputSilenced)
+        return;
     // A line is printed for every member: one that fits here is formatted
     // once, without an allocation; a longer text is formatted again at its
     // length.
@@ -134,7 +139,9 @@ void setMessageArchive(const char* archive, bool namesArchive, bool namesMember)
     japaneseNamesMember = namesMember;
 }
 
-int fail(const MessageText& message, int status, const MessageNames& names)
+namespace {
+
+int printFailure(const MessageText& message, int status, const MessageNames& names)
 {
     // Taken before anything is printed, which could fail too.
     const std::string reason = names.withReason ? failureReasonText(lastFailure()) : std::string();
@@ -155,6 +162,17 @@ int fail(const MessageText& message, int status, const MessageNames& names)
         pieces.push_back({"\n", TextOrigin::shiftJis});
     writeMessagePieces(pieces);
     return status;
+}
+
+}  // namespace
+
+int fail(const MessageText& message, int status, const MessageNames& names)
+{
+    // Piped bytes come before the message, as any printed text does; bytes
+    // that standard output would not take are what the run reports.
+    if (!sendPipedBytes())
+        return printFailure(message::pipeFailed, status::writeError, {{}, {}, true});
+    return printFailure(message, status, names);
 }
 
 void printMessageLine(const MessageText& message, const std::vector<MessageField>& fields)

@@ -3,15 +3,15 @@
 
 #include "shift_jis.hpp"
 
-#include <cstdint>
-#include <utility>
+#include <algorithm>
+#include <array>
 
 namespace {
 
-// A character as one number: its bytes, the first one highest, so that
-// the order of numbers is that of the code points in UTF-8 and of the
-// byte pairs in Shift_JIS.
-using Character = std::uint32_t;
+using Character = PatternCharacter;
+using Kind = PatternToken::Kind;
+
+constexpr std::size_t none = static_cast<std::size_t>(-1);
 
 bool isUtf8Continuation(unsigned char byte)
 {
@@ -49,18 +49,20 @@ std::size_t characterLength(std::string_view text, std::size_t at, CharacterSet 
     return length;
 }
 
-std::vector<Character> charactersOf(std::string_view text, CharacterSet characters)
+// Reads text into its characters; characters has room for one per byte,
+// the most there can be. Returns how many there are.
+std::size_t decodeCharacters(std::string_view text, CharacterSet characters, Character* decoded)
 {
-    std::vector<Character> result;
+    std::size_t count = 0;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = characterLength(text, at, characters);
         Character character = 0;
         for (std::size_t i = 0; i < length; ++i)
             character = (character << 8) | static_cast<unsigned char>(text[at + i]);
-        result.push_back(character);
+        decoded[count++] = character;
         at += length;
     }
-    return result;
+    return count;
 }
 
 Character lowerCase(Character c)
@@ -68,105 +70,137 @@ Character lowerCase(Character c)
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
-Character upperCase(Character c)
+// A name's character is looked up lowered: a range that holds capitals
+// holds their lower case as well.
+void addRange(CompiledPattern& pattern, Character first, Character last)
 {
-    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+    pattern.ranges.emplace_back(first, last);
+    const Character capitalsFrom = std::max<Character>(first, 'A');
+    const Character capitalsTo = std::min<Character>(last, 'Z');
+    if (capitalsFrom <= capitalsTo)
+        pattern.ranges.emplace_back(lowerCase(capitalsFrom), lowerCase(capitalsTo));
 }
 
-struct Token {
-    enum class Kind { literal, anyOne, anyRun, set } kind;
-    Character literal = 0;
-    bool negated = false;
-    std::vector<std::pair<Character, Character>> ranges;  // first and last, both included
-};
-
-// Reads the set whose '[' stands at pattern[open]; false when no ']'
-// closes it. next is the position after the ']'.
-bool readSet(const std::vector<Character>& pattern, std::size_t open, Token& set, std::size_t& next)
+// The set made of pattern[first] up to its ']' at close: single
+// characters, and "a-z" ranges, a '-' first or last being itself.
+PatternToken setToken(const std::vector<Character>& pattern, std::size_t first, std::size_t close, bool negated,
+                      CompiledPattern& compiled)
 {
-    std::size_t i = open + 1;
-    set.kind = Token::Kind::set;
-    set.negated = i < pattern.size() && (pattern[i] == '!' || pattern[i] == '^');
-    if (set.negated)
-        ++i;
-    const std::size_t first = i;
-    for (; i < pattern.size(); ++i) {
-        if (pattern[i] == ']' && i > first) {
-            next = i + 1;
-            return true;
-        }
-        const bool range = i + 2 < pattern.size() && pattern[i + 1] == '-' && pattern[i + 2] != ']';
-        set.ranges.emplace_back(pattern[i], range ? pattern[i + 2] : pattern[i]);
+    PatternToken set;
+    set.kind = Kind::set;
+    set.negated = negated;
+    set.firstRange = static_cast<std::uint32_t>(compiled.ranges.size());
+    for (std::size_t i = first; i < close; ++i) {
+        const bool range = i + 2 < close && pattern[i + 1] == '-';
+        addRange(compiled, pattern[i], range ? pattern[i + 2] : pattern[i]);
         if (range)
             i += 2;
     }
-    return false;
+    set.rangeCount = static_cast<std::uint32_t>(compiled.ranges.size()) - set.firstRange;
+    return set;
 }
 
-std::vector<Token> tokensOf(std::string_view text, CharacterSet characters)
+bool setHolds(const CompiledPattern& pattern, const PatternToken& set, Character c)
 {
-    const std::vector<Character> pattern = charactersOf(text, characters);
-    std::vector<Token> tokens;
-    for (std::size_t i = 0; i < pattern.size();) {
-        Token token;
-        std::size_t next = i + 1;
-        if (pattern[i] == '*') {
-            token.kind = Token::Kind::anyRun;
-        } else if (pattern[i] == '?') {
-            token.kind = Token::Kind::anyOne;
-        } else if (pattern[i] != '[' || !readSet(pattern, i, token, next)) {
-            token = Token{Token::Kind::literal, pattern[i], false, {}};
-            next = i + 1;
-        }
-        tokens.push_back(std::move(token));
-        i = next;
-    }
-    return tokens;
-}
-
-bool setHolds(const Token& set, Character c)
-{
-    for (const auto& [first, last] : set.ranges) {
-        if (first <= c && c <= last)
+    const auto* range = pattern.ranges.data() + set.firstRange;
+    for (std::uint32_t i = 0; i < set.rangeCount; ++i, ++range) {
+        if (range->first <= c && c <= range->second)
             return true;
     }
     return false;
 }
 
-bool matchesOne(const Token& token, Character c)
+bool matchesOne(const CompiledPattern& pattern, const PatternToken& token, Character c)
 {
     switch (token.kind) {
-    case Token::Kind::literal:
-        return lowerCase(token.literal) == lowerCase(c);
-    case Token::Kind::anyOne:
+    case Kind::literal:
+        return token.literal == lowerCase(c);
+    case Kind::anyOne:
         return true;
-    case Token::Kind::set:
-        return (setHolds(token, lowerCase(c)) || setHolds(token, upperCase(c))) != token.negated;
-    case Token::Kind::anyRun:
+    case Kind::set:
+        return setHolds(pattern, token, lowerCase(c)) != token.negated;
+    case Kind::anyRun:
         break;
+    }
+    return false;
+}
+
+std::size_t setIndex(CharacterSet characters)
+{
+    return characters == CharacterSet::shiftJis ? 0 : 1;
+}
+
+bool matchesAny(const std::vector<CompiledPattern>& patterns, const Character* name, std::size_t length)
+{
+    for (const CompiledPattern& pattern : patterns) {
+        if (matchesCompiled(pattern, name, length))
+            return true;
     }
     return false;
 }
 
 }  // namespace
 
-bool matchesPattern(std::string_view pattern, std::string_view name, CharacterSet characters)
+CompiledPattern compilePattern(std::string_view text, CharacterSet characters)
 {
-    const std::vector<Token> tokens = tokensOf(pattern, characters);
-    const std::vector<Character> text = charactersOf(name, characters);
+    std::vector<Character> pattern(text.size());
+    pattern.resize(decodeCharacters(text, characters, pattern.data()));
+    // A set ends at the first ']' after its first character, so there is
+    // one exactly when the pattern's last ']' lies past that character: a
+    // '[' without its ']' is told at once, never by reading the rest again.
+    std::size_t lastClose = none;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == ']')
+            lastClose = i;
+    }
+    CompiledPattern compiled;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const Character c = pattern[i];
+        std::size_t first = i + 1;
+        const bool negated = first < pattern.size() && (pattern[first] == '!' || pattern[first] == '^');
+        if (negated)
+            ++first;
+        PatternToken token;
+        if (c == '*') {
+            compiled.anyRun = true;
+            // A run of '*' matches what one does.
+            if (!compiled.tokens.empty() && compiled.tokens.back().kind == Kind::anyRun)
+                continue;
+            token.kind = Kind::anyRun;
+        } else if (c == '?') {
+            token.kind = Kind::anyOne;
+        } else if (c == '[' && lastClose != none && lastClose > first) {
+            const std::size_t close = std::find(pattern.begin() + first + 1, pattern.end(), ']') - pattern.begin();
+            token = setToken(pattern, first, close, negated, compiled);
+            i = close;
+        } else {
+            token.kind = Kind::literal;
+            token.literal = lowerCase(c);
+        }
+        if (token.kind != Kind::anyRun)
+            ++compiled.fixedCharacters;
+        compiled.tokens.push_back(token);
+    }
+    return compiled;
+}
+
+bool matchesCompiled(const CompiledPattern& pattern, const Character* text, std::size_t length)
+{
+    if (length < pattern.fixedCharacters || (!pattern.anyRun && length != pattern.fixedCharacters))
+        return false;
+    const std::vector<PatternToken>& tokens = pattern.tokens;
     // The last '*' seen takes one more character each time what follows it
     // fails; an earlier '*' never needs to, so this takes at most
     // tokens x characters steps.
-    constexpr std::size_t none = static_cast<std::size_t>(-1);
     std::size_t t = 0;
     std::size_t c = 0;
     std::size_t lastRun = none;
     std::size_t runTakesUpTo = 0;
-    while (c < text.size()) {
-        if (t < tokens.size() && tokens[t].kind == Token::Kind::anyRun) {
+    while (c < length) {
+        if (t < tokens.size() && tokens[t].kind == Kind::anyRun) {
             lastRun = t++;
             runTakesUpTo = c;
-        } else if (t < tokens.size() && matchesOne(tokens[t], text[c])) {
+        } else if (t < tokens.size() && matchesOne(pattern, tokens[t], text[c])) {
             ++t;
             ++c;
         } else if (lastRun != none) {
@@ -176,19 +210,47 @@ bool matchesPattern(std::string_view pattern, std::string_view name, CharacterSe
             return false;
         }
     }
-    while (t < tokens.size() && tokens[t].kind == Token::Kind::anyRun)
+    while (t < tokens.size() && tokens[t].kind == Kind::anyRun)
         ++t;
     return t == tokens.size();
 }
 
-bool isChosen(const MemberChoice& choice, std::string_view name, CharacterSet characters)
+bool matchesPattern(std::string_view pattern, std::string_view name, CharacterSet characters)
 {
-    const auto matchesAny = [&](const std::vector<const char*>& patterns) {
-        for (const char* pattern : patterns) {
-            if (matchesPattern(pattern, name, characters))
-                return true;
-        }
-        return false;
-    };
-    return (choice.includes.empty() || matchesAny(choice.includes)) && !matchesAny(choice.excludes);
+    std::vector<Character> text(name.size());
+    const std::size_t length = decodeCharacters(name, characters, text.data());
+    return matchesCompiled(compilePattern(pattern, characters), text.data(), length);
+}
+
+CompiledChoice compileChoice(const MemberChoice& choice)
+{
+    CompiledChoice compiled;
+    compiled.choosesEvery = choice.choosesEvery();
+    for (const CharacterSet characters : {CharacterSet::shiftJis, CharacterSet::utf8}) {
+        const std::size_t set = setIndex(characters);
+        for (const char* pattern : choice.includes)
+            compiled.includes[set].push_back(compilePattern(pattern, characters));
+        for (const char* pattern : choice.excludes)
+            compiled.excludes[set].push_back(compilePattern(pattern, characters));
+    }
+    return compiled;
+}
+
+bool isChosen(const CompiledChoice& choice, std::string_view name, CharacterSet characters)
+{
+    if (choice.choosesEvery)
+        return true;
+    // A member's name is a few characters: read on the stack, a longer
+    // text alone takes memory of its own.
+    std::array<Character, 64> onStack;
+    std::vector<Character> longer;
+    Character* text = onStack.data();
+    if (name.size() > onStack.size()) {
+        longer.resize(name.size());
+        text = longer.data();
+    }
+    const std::size_t length = decodeCharacters(name, characters, text);
+    const std::size_t set = setIndex(characters);
+    return (choice.includes[set].empty() || matchesAny(choice.includes[set], text, length))
+           && !matchesAny(choice.excludes[set], text, length);
 }

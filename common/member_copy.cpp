@@ -2,19 +2,14 @@
 #include "member_copy.hpp"
 
 #include "console.hpp"
+#include "whole_run.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-bool standardOutputWriteFailed = false;
-
-}  // namespace
-
 bool standardOutputFailed()
 {
-    return standardOutputWriteFailed;
+    return pipedBytesFailed();
 }
 
 bool MemberFile::create(const char* name, const ProtectedFiles& protectedFiles, bool keepExisting)
@@ -45,25 +40,34 @@ void MemberFile::pipeToStandardOutput()
     destination_ = Destination::standardOutput;
 }
 
+bool MemberFile::makeRoom(std::size_t count)
+{
+    if (destination_ == Destination::standardOutput)
+        failed_ = failed_ || !makePipedRoom(count);
+    return !failed_;
+}
+
 bool MemberFile::writeOut(const unsigned char* bytes, std::size_t count)
 {
     if (destination_ == Destination::nowhere || destination_ == Destination::kept)
         return true;
     // A short write is followed by another until the file system refuses,
     // so that the file keeps everything it accepted.
-    const bool piped = destination_ == Destination::standardOutput;
     while (!failed_ && count > 0) {
-        const std::size_t written = piped ? writeToStandardOutput(bytes, count) : writeToFile(file_, bytes, count);
+        const std::size_t written = writeToFile(file_, bytes, count);
         failed_ = written == 0;
         bytes += written;
         count -= written;
     }
-    standardOutputWriteFailed = standardOutputWriteFailed || (piped && failed_);
     return !failed_;
 }
 
 bool MemberFile::add(std::size_t count)
 {
+    if (destination_ == Destination::standardOutput) {
+        failed_ = failed_ || !addPipedBytes(count);
+        return !failed_;
+    }
     const std::size_t total = held_ + count;
     if (failed_ || total == 0)
         return !failed_;
@@ -77,6 +81,12 @@ bool MemberFile::add(std::size_t count)
 
 bool MemberFile::close(TimeValue time)
 {
+    if (destination_ == Destination::standardOutput) {
+        // The bytes stay with the next member's, to go out a buffer at a
+        // time; the run sends the rest before it reports anything.
+        destination_ = Destination::file;
+        return !failed_;
+    }
     if (destination_ != Destination::file) {
         const bool written = writeOut(buffer_.data(), held_);
         held_ = 0;
@@ -162,6 +172,45 @@ std::size_t readSource(MemberSource& source, std::int64_t position, unsigned cha
     return readAt(source.stream, position, bytes, count, failed);
 }
 
+// A piped chunk of count bytes at position, put at pipedRoom(): the bytes
+// an earlier read brought along, then the rest. Where the chunk follows
+// the one before it, the read takes all the room left, so that the
+// members after it in the source (the usual layout) need no read of their
+// own; elsewhere only the chunk is read. As for the window, an error past
+// the chunk belongs to the member that needs a byte there.
+std::size_t readPiped(MemberSource& source, std::int64_t position, std::size_t count, bool& failed)
+{
+    failed = false;
+    if (position < 0 || !canBePositioned(source))
+        return 0;
+    const std::size_t ahead = std::min(pipedBytesAhead(source.stream, position), count);
+    const std::size_t wanted = count - ahead;
+    const bool follows = ahead > 0 || position == source.pipedUpTo;
+    source.pipedUpTo = position + static_cast<std::int64_t>(count);
+    if (wanted == 0)
+        return count;
+    const std::int64_t from = position + static_cast<std::int64_t>(ahead);
+    const std::size_t reading = follows ? pipedRoomSize() - ahead : wanted;
+    std::size_t read = readAt(source.stream, from, pipedRoom() + ahead, reading, failed);
+    // A read past the chunk can fail as a whole where the chunk alone
+    // reads: its own read tells.
+    if (failed && read < wanted && reading > wanted)
+        read = readAt(source.stream, from, pipedRoom() + ahead, wanted, failed);
+    notePipedBytesRead(source.stream, position, ahead + read);
+    failed = failed && read < wanted;
+    return ahead + std::min(read, wanted);
+}
+
+// Standard output as one of the archive's inputs, as opened: a member's
+// bytes would be written over what is still to be read.
+bool pipesIntoInput(MemberSource& source)
+{
+    using PipeTarget = MemberSource::PipeTarget;
+    if (source.pipeTarget == PipeTarget::unknown)
+        source.pipeTarget = standardOutputIsAmong(source.protectedFiles.inputs) ? PipeTarget::input : PipeTarget::apart;
+    return source.pipeTarget == PipeTarget::input;
+}
+
 }  // namespace
 
 MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t count, const char* name,
@@ -175,6 +224,10 @@ MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t co
     }
     switch (source.destination) {
     case MemberDestination::standardOutput:
+        if (pipesIntoInput(source)) {
+            refusePipedBytes();
+            return {CopyResult::writeFailed, 0};
+        }
         output.pipeToStandardOutput();
         break;
     case MemberDestination::nowhere:
@@ -194,9 +247,14 @@ MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t co
     bool sourceEnded = false;
     while (remaining > 0) {
         const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(remaining), MemberFile::chunkSize);
+        if (!output.makeRoom(wanted))
+            return {CopyResult::writeFailed, missing};
         unsigned char* chunk = output.room();
         bool readFailed = false;
-        const std::size_t got = sourceEnded ? 0 : readSource(source, position, chunk, wanted, readFailed);
+        const bool piped = source.destination == MemberDestination::standardOutput;
+        const std::size_t got = sourceEnded ? 0
+                                : piped     ? readPiped(source, position, wanted, readFailed)
+                                            : readSource(source, position, chunk, wanted, readFailed);
         // The bytes read before an error reach the file like any others:
         // blocks with a byte after them now, the rest at the close.
         if (readFailed && source.leaveOutFailed)

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "piped_output.hpp"
 #include "platform.hpp"
 
 // An output file written in 4,096-byte blocks, as far as anyone can tell: a
@@ -44,13 +45,19 @@ public:
     // into. Every write and the close succeed, and no time is set.
     void discard();
 
-    // Takes bytes as a file would and writes them to standard output
-    // instead, which stays open at the close; no time is set. A write that
+    // Sends the bytes to standard output instead, after those of the
+    // members before, gathered into writes of up to pipedWriteSize bytes;
+    // none is held back for the close, and no time is set. A write that
     // fails there fails the member as a file's would.
     void pipeToStandardOutput();
 
-    // Where the next bytes go: room for chunkSize of them.
-    unsigned char* room() { return buffer_.data() + held_; }
+    // Readies room() for count bytes, at most chunkSize; false once a write
+    // failed.
+    bool makeRoom(std::size_t count);
+
+    // Where the next bytes go: room for chunkSize of them, or for as many
+    // as makeRoom readied.
+    unsigned char* room() { return destination_ == Destination::standardOutput ? pipedRoom() : buffer_.data() + held_; }
 
     // Takes count bytes put into room(): writes every block that now has a
     // byte after it and holds the rest back. False once a write failed;
@@ -122,14 +129,19 @@ struct MemberSource {
     // its earlier chunks by then.
     bool leaveOutFailed = false;
     enum class Positioning { unknown, possible, impossible } positioning = Positioning::unknown;
+    // Whether standard output is one of the inputs, asked at the first
+    // piped member.
+    enum class PipeTarget { unknown, apart, input } pipeTarget = PipeTarget::unknown;
+    std::int64_t pipedUpTo = -1;  // where the last piped chunk ended: the next one read ahead from there
     SourceWindow window;
 };
 
 // Adds an open input of the run to the files no member may replace.
 inline void protectInput(ProtectedFiles& protectedFiles, std::FILE* input)
 {
-    if (protectedFiles.hasRoom() && identifyFile(input, protectedFiles.files[protectedFiles.count]))
-        ++protectedFiles.count;
+    FileIdentity identity;
+    if (identifyFile(input, identity))
+        protectedFiles.inputs.push_back(identity);
 }
 
 // Adds standard output and standard error, where they are plain files, to
@@ -138,8 +150,9 @@ inline void protectInput(ProtectedFiles& protectedFiles, std::FILE* input)
 inline void protectConsoleFiles(ProtectedFiles& protectedFiles)
 {
     for (std::FILE* stream : {stdout, stderr}) {
-        if (protectedFiles.hasRoom() && identifyConsoleFile(stream, protectedFiles.files[protectedFiles.count]))
-            ++protectedFiles.count;
+        FileIdentity identity;
+        if (identifyConsoleFile(stream, identity))
+            protectedFiles.logs.push_back(identity);
     }
 }
 
@@ -165,9 +178,9 @@ MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t co
 // MemberFile::noFileTime); false when its last block or the close failed.
 bool closeMember(MemberFile& output, TimeValue time = MemberFile::noFileTime);
 
-// True once a write of a member's bytes to standard output failed: the
-// stream is one for the whole run, and bytes after the gap would pass for
-// the missing ones.
+// True once a write of a member's bytes to standard output failed, or
+// standard output was found to be one of the inputs: the stream is one for
+// the whole run, and bytes after the gap would pass for the missing ones.
 bool standardOutputFailed();
 
 // Reports a copy of the member (piece) of that name that failed, with its

@@ -31,12 +31,16 @@ char** commandLineArguments(int& argc, char* argv[]);
 // Windows programs take "/?" as a request for help, as the system's own
 // commands do.
 // A word of '/' and letters, as /l, is an option there, never a file.
+// The manual pages come as voxaunpack.txt beside the programs there, as
+// voxaunpack(1) elsewhere.
 #if defined(_WIN32)
 constexpr bool slashQuestionAsksForHelp = true;
 constexpr bool slashWordsAreOptions = true;
+constexpr const char manualPageSuffix[] = ".txt";
 #else
 constexpr bool slashQuestionAsksForHelp = false;
 constexpr bool slashWordsAreOptions = false;
+constexpr const char manualPageSuffix[] = "(1)";
 #endif
 
 // Adds the archives that one archive argument names to archives. On POSIX
@@ -51,10 +55,12 @@ constexpr bool slashWordsAreOptions = false;
 void addArchivesNamedBy(const char* argument, std::vector<std::string>& archives);
 
 // The folder that was current when it was held, to which a run over
-// several archives returns before each of them, whatever it entered since.
+// several archives returns before each of them, whatever it entered since,
+// and however the folder was renamed or its path replaced meanwhile.
 struct HeldFolder {
-    int handle = -1;   // POSIX: an open descriptor, which no rename or long path defeats
-    std::string path;  // Windows: the path, in UTF-8
+    // POSIX: an open descriptor; Windows: the folder's handle, which keeps
+    // it from being removed or renamed while it is held.
+    std::intptr_t handle = -1;
 };
 
 // False when the current folder cannot be held.
@@ -279,6 +285,10 @@ inline bool operator==(const FileIdentity& one, const FileIdentity& other)
 // False when the system cannot tell.
 bool identifyFile(std::FILE* file, FileIdentity& identity);
 
+// The same for the file a path names, following links as opening it
+// would; false when nothing is there or the system cannot tell.
+bool identifyFileAt(const char* path, FileIdentity& identity);
+
 // The same for standard output or standard error, but only when it is a
 // plain file (a log), not a terminal, pipe or device.
 bool identifyConsoleFile(std::FILE* stream, FileIdentity& identity);
@@ -286,18 +296,25 @@ bool identifyConsoleFile(std::FILE* stream, FileIdentity& identity);
 // The files a run reads, and the log files its console writes to, none of
 // which its outputs may replace.
 struct ProtectedFiles {
-    FileIdentity files[4];
-    std::size_t count = 0;
+    std::vector<FileIdentity> inputs;  // every archive of the run, and the files each one opened
+    std::vector<FileIdentity> logs;    // standard output and error, where they are plain files
 
-    bool hasRoom() const { return count < sizeof files / sizeof files[0]; }
-
-    bool holds(const FileIdentity& identity) const
+    bool holdsInput(const FileIdentity& identity) const
     {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (files[i] == identity)
+        for (const FileIdentity& input : inputs) {
+            if (input == identity)
                 return true;
         }
         return false;
+    }
+
+    bool holds(const FileIdentity& identity) const
+    {
+        for (const FileIdentity& log : logs) {
+            if (log == identity)
+                return true;
+        }
+        return holdsInput(identity);
     }
 };
 

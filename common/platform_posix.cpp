@@ -78,8 +78,8 @@ bool storedConverterFailed = false;
 // itself, and ASCII, where a Japanese text has no better form.
 bool showsStoredBytes(const char* codeset)
 {
-    static constexpr const char* sets[] = {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "SHIFT_JIS", "SHIFT-JIS",
-                                           "SJIS", "CP932", "WINDOWS-31J", "MS932"};
+    static constexpr const char* sets[] = {"ANSI_X3.4-1968", "ASCII", "US-ASCII",    "SHIFT_JIS", "SHIFT-JIS",
+                                           "SJIS",           "CP932", "WINDOWS-31J", "MS932"};
     for (const char* set : sets) {
         if (strcasecmp(codeset, set) == 0)
             return true;
@@ -303,13 +303,13 @@ bool holdCurrentFolder(HeldFolder& folder)
 
 bool returnToFolder(const HeldFolder& folder)
 {
-    return folder.handle >= 0 && fchdir(folder.handle) == 0;
+    return folder.handle >= 0 && fchdir(static_cast<int>(folder.handle)) == 0;
 }
 
 void releaseFolder(HeldFolder& folder)
 {
     if (folder.handle >= 0)
-        close(folder.handle);
+        close(static_cast<int>(folder.handle));
     folder.handle = -1;
 }
 
@@ -459,6 +459,15 @@ bool identifyFile(std::FILE* file, FileIdentity& identity)
 {
     struct stat status;
     if (fstat(fileno(file), &status) != 0)
+        return false;
+    identity = identityOf(status);
+    return true;
+}
+
+bool identifyFileAt(const char* path, FileIdentity& identity)
+{
+    struct stat status;
+    if (stat(path, &status) != 0)
         return false;
     identity = identityOf(status);
     return true;

@@ -265,7 +265,19 @@ bool identifyDescriptor(int descriptor, FileIdentity& identity)
 {
     const HANDLE handle = handleOf(descriptor);
     BY_HANDLE_FILE_INFORMATION information;
-    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information))
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    // A handle opened for writing alone, as a redirection may be, need not
+    // have the right to read attributes; a second handle on its file does.
+    bool known = GetFileInformationByHandle(handle, &information) != 0;
+    if (!known) {
+        const HANDLE reopened =
+            ReOpenFile(handle, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+        known = reopened != INVALID_HANDLE_VALUE && GetFileInformationByHandle(reopened, &information) != 0;
+        if (reopened != INVALID_HANDLE_VALUE)
+            CloseHandle(reopened);
+    }
+    if (!known)
         return false;
     identity = identityOf(information);
     return true;
@@ -336,14 +348,15 @@ bool dropTrailingDotsAndSpaces(std::wstring& path)
 }
 
 // The folder at path, and with refuseLink the name's own object, not what
-// a link or junction there leads to. Read access, shared for reading and
-// writing but not for deleting, so that while it is held no one can
-// remove or rename it.
+// a link or junction there leads to. Its attributes alone are read, so
+// that a folder the user may enter but not list opens too; shared for
+// reading and writing but not for deleting, so that while it is held no
+// one can remove or rename it.
 HANDLE openFolder(const wchar_t* path, bool refuseLink)
 {
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (refuseLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-    return CreateFileW(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, flags, nullptr);
+    return CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, flags,
+                       nullptr);
 }
 
 // A new file of one link, which no input and no link can be: CREATE_NEW
@@ -391,11 +404,12 @@ void noteFolderFailure(const std::wstring& path, DWORD openError, DWORD madeErro
         noteFailure(Refusal::none, openError);
 }
 
-// The path by which the file system knows a handle's file, from its
-// volume's device on, whatever name or link led to it.
-bool finalPathOf(HANDLE handle, std::wstring& path)
+// The path by which the file system knows a handle's file, whatever name
+// or link led to it: from its volume's device on (VOLUME_NAME_NT), or as
+// a \\?\ path from its drive (VOLUME_NAME_DOS).
+bool finalPathOf(HANDLE handle, std::wstring& path, DWORD volumeName = VOLUME_NAME_NT)
 {
-    constexpr DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_NT;
+    const DWORD flags = FILE_NAME_NORMALIZED | volumeName;
     const DWORD size = GetFinalPathNameByHandleW(handle, nullptr, 0, flags);
     if (size == 0)
         return false;
@@ -432,14 +446,10 @@ bool isNamedHere(HANDLE file, const std::wstring& name)
 // Only a plain file with no other name may be replaced: a file with a
 // second hard link is known elsewhere too, perhaps outside the folder, a
 // reparse point may be a link to any file, and a folder or a read-only
-// file is one the user keeps. It is looked at through a handle of the
-// name's own object, not of what a link there leads to; a folder opens
-// with backup semantics alone, and is then refused as what it is.
-bool mayReplace(const std::wstring& name, const ProtectedFiles& protectedFiles)
+// file is one the user keeps. It is looked at through the handle that
+// will delete it.
+bool mayReplace(const OwnedHandle& existing, const std::wstring& name, const ProtectedFiles& protectedFiles)
 {
-    const OwnedHandle existing(
-        CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION information;
     if (!describe(existing, information)) {
         noteSystemFailure();
@@ -495,6 +505,29 @@ void noteRuntimeFailure()
     }
 }
 
+// Removes the file under name, if it may be replaced, through one handle
+// of the name's own object (never what a link there leads to), opened
+// with the right to delete it: the file checked is the file deleted,
+// whatever takes the name meanwhile. The name is free once the handle
+// closes; false when it may not be replaced or cannot be deleted.
+bool replaceableFileRemoved(const std::wstring& name, const ProtectedFiles& protectedFiles)
+{
+    // A folder opens with backup semantics alone, and is then refused as
+    // what it is.
+    const OwnedHandle existing(CreateFileW(name.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                           nullptr));
+    if (!mayReplace(existing, name, protectedFiles))
+        return false;
+    FILE_DISPOSITION_INFO disposition = {};
+    disposition.DeleteFile = TRUE;
+    if (SetFileInformationByHandle(existing.get(), FileDispositionInfo, &disposition, sizeof disposition) != 0)
+        return true;
+    noteSystemFailure();
+    return false;
+}
+
 // A file's handle as a C runtime descriptor; -1 for none.
 int descriptorOf(HANDLE file)
 {
@@ -507,6 +540,28 @@ int descriptorOf(HANDLE file)
         CloseHandle(file);
     }
     return descriptor;
+}
+
+// True when the current folder is the one described: the folder checked
+// is the folder entered, whatever its path names by then.
+bool currentFolderIs(const BY_HANDLE_FILE_INFORMATION& checked)
+{
+    const OwnedHandle entered(openFolder(L".", false));
+    BY_HANDLE_FILE_INFORMATION current;
+    return describe(entered, current) && identityOf(checked) == identityOf(current);
+}
+
+// A path from finalPathOf as the current folder takes it: "\\?\C:\..."
+// as "C:\...", "\\?\UNC\server\..." as "\\server\...", so that the
+// relative paths read from it are read as any others are.
+std::wstring withoutLongPathPrefix(const std::wstring& path)
+{
+    const std::wstring_view view = path;
+    if (view.substr(0, 8) == L"\\\\?\\UNC\\")
+        return L"\\\\" + path.substr(8);
+    if (view.substr(0, 4) == L"\\\\?\\")
+        return path.substr(4);
+    return path;
 }
 
 // Characters Windows keeps for wildcards, redirection and quoting, and the
@@ -677,7 +732,10 @@ std::vector<std::wstring> filesMatching(const std::wstring& pattern, std::wstrin
         return names;
     constexpr DWORD leftOut = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     do {
-        if ((found.dwFileAttributes & leftOut) == 0 && longNameMatches(found.cFileName, lastPart))
+        // Wine hands on a Unix name holding '\' or ':' as it is, which the
+        // folder part put before it would read as a path elsewhere.
+        const bool plainName = std::wcspbrk(found.cFileName, L"\\/:") == nullptr;
+        if ((found.dwFileAttributes & leftOut) == 0 && plainName && longNameMatches(found.cFileName, lastPart))
             names.emplace_back(found.cFileName);
     } while (FindNextFileW(search, &found));
     FindClose(search);
@@ -712,26 +770,31 @@ void addArchivesNamedBy(const char* argument, std::vector<std::string>& archives
 
 bool holdCurrentFolder(HeldFolder& folder)
 {
-    const DWORD length = GetCurrentDirectoryW(0, nullptr);
-    if (length == 0)
-        return false;
-    std::wstring wide(length, L'\0');
-    const DWORD written = GetCurrentDirectoryW(length, wide.data());
-    if (written == 0 || written >= length)
-        return false;
-    wide.resize(written);
-    return encodeText(CP_UTF8, wide, folder.path);
+    // Not shared for deleting, as the output folder is while it is
+    // entered: while it is held, no one removes or renames it.
+    folder.handle = reinterpret_cast<std::intptr_t>(openFolder(L".", false));
+    return folder.handle != reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
 }
 
 bool returnToFolder(const HeldFolder& folder)
 {
-    std::wstring wide;
-    return !folder.path.empty() && decodePath(folder.path, wide) && SetCurrentDirectoryW(wide.c_str()) != 0;
+    // Windows enters a folder by a path alone: the path the held handle's
+    // folder has now, and the folder entered is then compared with it.
+    const HANDLE held = reinterpret_cast<HANDLE>(folder.handle);
+    BY_HANDLE_FILE_INFORMATION checked;
+    std::wstring path;
+    if (held == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(held, &checked)
+        || !finalPathOf(held, path, VOLUME_NAME_DOS))
+        return false;
+    return SetCurrentDirectoryW(withoutLongPathPrefix(path).c_str()) && currentFolderIs(checked);
 }
 
 void releaseFolder(HeldFolder& folder)
 {
-    folder.path.clear();
+    const HANDLE held = reinterpret_cast<HANDLE>(folder.handle);
+    if (held != INVALID_HANDLE_VALUE)
+        CloseHandle(held);
+    folder.handle = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
 }
 
 bool standardOutputIsTerminal()
@@ -857,9 +920,7 @@ bool makeAndEnterFolder(const char* path, bool refuseLink)
     }
     // Another folder than the one checked, by a part of the path that
     // changed in between: the folder checked is no longer at the path.
-    const OwnedHandle entered(openFolder(L".", false));
-    BY_HANDLE_FILE_INFORMATION current;
-    if (describe(entered, current) && identityOf(checked) == identityOf(current))
+    if (currentFolderIs(checked))
         return true;
     noteFailure(Refusal::none, ERROR_PATH_NOT_FOUND);
     return false;
@@ -993,6 +1054,23 @@ bool identifyFile(std::FILE* file, FileIdentity& identity)
     return identifyDescriptor(_fileno(file), identity);
 }
 
+bool identifyFileAt(const char* path, FileIdentity& identity)
+{
+    // Asking the attributes alone opens a file whatever its sharing, and
+    // leaves it as it was.
+    std::wstring wide;
+    if (!decodePath(path, wide))
+        return false;
+    const OwnedHandle file(CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!describe(file, information))
+        return false;
+    identity = identityOf(information);
+    return true;
+}
+
 bool identifyConsoleFile(std::FILE* stream, FileIdentity& identity)
 {
     return isDiskFile(stream) && identifyDescriptor(_fileno(stream), identity);
@@ -1020,9 +1098,8 @@ int createOutputFile(const char* name, const ProtectedFiles& protectedFiles, boo
         return keptExistingName;
     if (file == INVALID_HANDLE_VALUE && !taken)
         noteFailure(Refusal::none, createError);
-    if (taken && mayReplace(wide, protectedFiles)) {
-        if (DeleteFileW(wide.c_str()))
-            file = createNewFile(wide);
+    if (taken && replaceableFileRemoved(wide, protectedFiles)) {
+        file = createNewFile(wide);
         if (file == INVALID_HANDLE_VALUE)
             noteSystemFailure();
     }

@@ -17,6 +17,7 @@ bool answerInfoRequest(int argc, char* argv[], const char* help, const char* pro
     const bool slashQuestion = slashQuestionAsksForHelp && std::strcmp(first, "/?") == 0;
     if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0 || slashQuestion) {
         printOut("%s", help);
+        printOut("See %s%s.\n", programName, manualPageSuffix);
         return true;
     }
     if (std::strcmp(first, "--version") == 0) {

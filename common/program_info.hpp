@@ -9,7 +9,8 @@
 #include <vector>
 
 // When the first argument is exactly --help or -h (on Windows also /?),
-// prints help (ASCII, ending in "\n"); when it is exactly --version,
+// prints help (ASCII, ending in "\n") and the line that names the
+// program's manual page as this system names it; when it is exactly --version,
 // prints "programName VERSION", the version being the build's. True then,
 // and the run is complete; false for any other argument, which is read by
 // readRunSettings.

@@ -46,13 +46,13 @@ int listPiece(MemberSource&, int index, const DecodedPiece& piece, NamedMembers&
 using PieceStep = int (*)(MemberSource& input, int index, const DecodedPiece& piece, NamedMembers& shortPieces);
 
 // True when the run's patterns choose the piece, by its name.
-bool isChosenPiece(const MemberChoice& choice, int index)
+bool isChosenPiece(const CompiledChoice& choice, int index)
 {
-    return choice.choosesEvery() || isChosen(choice, pieceName(index).data(), CharacterSet::shiftJis);
+    return choice.choosesEvery || isChosen(choice, pieceName(index).data(), CharacterSet::shiftJis);
 }
 
 // One cut file's whole run: its header, its table and every piece.
-int cutArchive(const RunSettings& settings, const char* archive)
+int cutArchive(const RunSettings& settings, const WholeRun& run, const char* archive)
 {
     const bool writing = settings.writesFiles();
     PathBuffer folder;
@@ -81,6 +81,7 @@ int cutArchive(const RunSettings& settings, const char* archive)
     source.stream = input.get();
     source.path = archive;
     sendMembersAsSettingsSay(settings, source);
+    source.protectedFiles.inputs = run.archives;
     protectInput(source.protectedFiles, input.get());
     protectConsoleFiles(source.protectedFiles);
     const PieceStep pieceStep = settings.mode == RunMode::list ? listPiece : cutPiece;
@@ -91,7 +92,7 @@ int cutArchive(const RunSettings& settings, const char* archive)
         const DecodedPiece piece = decodePiece(*window.bytes, i);
         if (endsTable(piece))
             break;
-        if (!isChosenPiece(settings.choice, i))
+        if (!isChosenPiece(run.choice, i))
             continue;
         // The folder is made for the first piece it takes, so that patterns
         // that choose none make none.

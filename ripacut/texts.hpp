@@ -6,7 +6,8 @@
 
 namespace text {
 
-// Plain ASCII, so that any terminal shows it.
+// Plain ASCII, so that any terminal shows it; the line that names the
+// manual page follows it, as each system names its pages.
 constexpr const char help[] =
     "Usage: ripacut [OPTION]... FILE...\n"
     "       ripacut --help | -h | --version\n"
@@ -53,8 +54,7 @@ constexpr const char help[] =
     "\n"
     "Messages are in Japanese for a Japanese, C or unset messages locale (on\n"
     "Windows, a Japanese user language), and in English otherwise.\n"
-    "\n"
-    "See ripacut(1).\n";
+    "\n";
 // The usage line: its Japanese form is the one the program has always had.
 constexpr MessageText usage = {"Usage: {1} [RIPA.DAT type file]\n", "Usage: {1} [OPTION]... FILE..."};
 // ファイルが指定されていません. (no file is named)

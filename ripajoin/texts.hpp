@@ -36,7 +36,9 @@ constexpr const char help[] = "Usage: ripajoin [OPTION]... FILE PIECE|FOLDER...\
                               "  2  a piece or folder could not be read, or FILE not written; nothing was\n"
                               "     changed\n"
                               "\n"
-                              "See ripajoin(1).\n";
+                              "Messages are in Japanese for a Japanese, C or unset messages locale (on\n"
+                              "Windows, a Japanese user language), and in English otherwise.\n"
+                              "\n";
 constexpr MessageText usage = {"Usage: {1} [OPTION]... FILE PIECE|FOLDER...\n",
                                "Usage: {1} [OPTION]... FILE PIECE|FOLDER..."};
 // ファイルが指定されていません. (no file is named)

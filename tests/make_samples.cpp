@@ -3,6 +3,7 @@
 #include "fixture.hpp"
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 namespace {
@@ -80,12 +81,20 @@ void writeRipaSample(const std::string& folder)
 
 int main(int argc, char* argv[])
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    // One folder, never an option: --help included, anything else gets the
+    // usage line.
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argc > 0 ? argv[0] : "make_samples");
         return 1;
     }
-    writeVoxaSample(argv[1]);
-    writeJapaneseSample(argv[1]);
-    writeRipaSample(argv[1]);
+    try {
+        writeVoxaSample(argv[1]);
+        writeJapaneseSample(argv[1]);
+        writeRipaSample(argv[1]);
+    } catch (const std::exception& failure) {
+        // The fixture writer says which file it could not write.
+        std::fprintf(stderr, "%s: %s\n", argv[0], failure.what());
+        return 1;
+    }
     return 0;
 }

@@ -40,7 +40,9 @@ constexpr const char help[] = "Usage: voxapack [OPTION]... INDEX FILE|FOLDER...\
                               "  2  a file or folder could not be read, or the archive not written; nothing\n"
                               "     was changed\n"
                               "\n"
-                              "See voxapack(1).\n";
+                              "Messages are in Japanese for a Japanese, C or unset messages locale (on\n"
+                              "Windows, a Japanese user language), and in English otherwise.\n"
+                              "\n";
 constexpr MessageText usage = {"Usage: {1} [OPTION]... INDEX FILE|FOLDER...\n",
                                "Usage: {1} [OPTION]... INDEX FILE|FOLDER..."};
 // インデックスファイルが指定されていません. (no index file is named)

@@ -21,14 +21,20 @@ struct ArchivePaths {
 
 // The data file pairs with the index's own path, whichever folder the
 // members go to.
+bool dataFileOf(const char* archive, PathBuffer& dataFile)
+{
+    if (cutAtLastDot(archive, dataFile) != ArgumentCheck::ok || !appendToPath(dataFile, ".VXA"))
+        return false;
+    matchDataFileCase(dataFile.data());
+    return true;
+}
+
 const MessageText* checkArchivePaths(const RunSettings& settings, const char* archive, ArchivePaths& paths)
 {
     if (const MessageText* refusal = argumentRefusal(cutAtLastDot(archive, paths.folder)))
         return refusal;
-    paths.dataFile = paths.folder;
-    if (!appendToPath(paths.dataFile, ".VXA") || !useChosenFolder(settings.folder, paths.folder))
+    if (!dataFileOf(archive, paths.dataFile) || !useChosenFolder(settings.folder, paths.folder))
         return &message::argumentTooLong;
-    matchDataFileCase(paths.dataFile.data());
     return nullptr;
 }
 
@@ -49,7 +55,8 @@ PathBuffer fileNameOf(const RunSettings& settings, const DecodedMember& member)
 int extractMember(const RunSettings& settings, MemberSource& data, const DecodedMember& member,
                   NamedMembers& shortMembers)
 {
-    const TimeValue time = memberTimeValue(member);
+    // Only a file gets the member's time.
+    const TimeValue time = settings.writesFiles() ? memberTimeValue(member) : MemberFile::noFileTime;
     printMemberListing(member);
     const PathBuffer fileName = fileNameOf(settings, member);
     // Piped bytes make no file, so that no name can do harm.
@@ -83,9 +90,9 @@ using MemberStep = int (*)(const RunSettings& settings, MemberSource& data, cons
 
 // True when the run's patterns choose the member, matched by its name as
 // its file would be named.
-bool isChosenMember(const MemberChoice& choice, const DecodedMember& member)
+bool isChosenMember(const CompiledChoice& choice, const DecodedMember& member)
 {
-    if (choice.choosesEvery())
+    if (choice.choosesEvery)
         return true;
     std::string name;
     const CharacterSet characters = fileNameAsTyped(member.name.data(), name);
@@ -106,7 +113,7 @@ bool openDataFile(const char* path, InputFile& dataFile, MemberSource& data)
 }
 
 // One archive's whole run: the index, its data file and every member.
-int unpackArchive(const RunSettings& settings, const char* archive)
+int unpackArchive(const RunSettings& settings, const WholeRun& run, const char* archive)
 {
     const bool listing = settings.mode == RunMode::list;
     const bool writing = settings.writesFiles();
@@ -119,6 +126,7 @@ int unpackArchive(const RunSettings& settings, const char* archive)
         return fail(text::memoryShort, status::inputError);
 
     MemberSource data{};
+    data.protectedFiles.inputs = run.archives;
     protectConsoleFiles(data.protectedFiles);
     {
         InputFile index(openInputFile(archive));
@@ -150,7 +158,7 @@ int unpackArchive(const RunSettings& settings, const char* archive)
         if (!recordIsWhole(window.filled, i))
             return fail(text::indexCutShort, status::writeError, {{}, {numberField(i), numberField(header.count)}, false});
         const DecodedMember member = decodeMemberRecord(*window.bytes, i);
-        if (!isChosenMember(settings.choice, member))
+        if (!isChosenMember(run.choice, member))
             continue;
         // The folder is made for the first member it takes, so that
         // patterns that choose none make none.
@@ -186,5 +194,5 @@ int runVoxaunpack(int argc, char* argv[])
     const std::optional<RunSettings> settings = readRunSettings(argc, argv, text::noArchive, refusal);
     if (!settings)
         return failUsage(refusal.message, refusal.fields, text::usage, argc > 0 ? argv[0] : "voxaunpack");
-    return runEachArchive(*settings, unpackArchive, text::summary);
+    return runEachArchive(*settings, unpackArchive, text::summary, dataFileOf);
 }

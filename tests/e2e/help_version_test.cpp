@@ -59,7 +59,7 @@ const std::string voxaunpackHelp =
     "Messages are in Japanese for a Japanese, C or unset messages locale (on\n"
     "Windows, a Japanese user language), and in English otherwise.\n"
     "\n"
-    "See voxaunpack(1).\n";
+    + std::string(testingWindowsBuild() ? "See voxaunpack.txt.\n" : "See voxaunpack(1).\n");
 
 const std::string ripacutHelp =
     "Usage: ripacut [OPTION]... FILE...\n"
@@ -108,7 +108,7 @@ const std::string ripacutHelp =
     "Messages are in Japanese for a Japanese, C or unset messages locale (on\n"
     "Windows, a Japanese user language), and in English otherwise.\n"
     "\n"
-    "See ripacut(1).\n";
+    + std::string(testingWindowsBuild() ? "See ripacut.txt.\n" : "See ripacut(1).\n");
 
 // A whole archive and cut file, which a run that went on to its argument
 // would unpack or cut.

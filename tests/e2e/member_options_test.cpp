@@ -300,6 +300,51 @@ TEST(MemberChoiceOption, JapaneseNamesMatchAsTheyAreWritten)
     }
 }
 
+// Patterns that once cost time in their length squared for every member:
+// an unclosed '[' read the rest of the pattern again. Each run must end
+// long before the minute after which a silent program is given up on.
+TEST(MemberChoiceOption, HostilePatternsFinishAtOnce)
+{
+    // A Windows command line holds at most 32,767 characters.
+    const std::size_t length = testingWindowsBuild() ? 30000 : 100000;
+    std::vector<VoxaMember> members;
+    for (int i = 0; i < 200; ++i)
+        members.push_back({"M" + std::to_string(i), ".BIN", 0, 0, static_cast<std::uint32_t>(i), 8});
+    std::vector<std::uint16_t> table;
+    for (int k = 0; k <= 1000; ++k)
+        table.push_back(static_cast<std::uint16_t>(64 + k));
+    const auto layOut = [&](const std::string& f) {
+        writeFileBytes(f + "/MANY.IDX", voxaIndexBytes({"VOXA", members}));
+        writeFileBytes(f + "/MANY.VXA", patternBytes(256, 17));
+        writeFileBytes(f + "/MANY.DAT", ripaFileBytes({"RIPA DAT", 1000, table, patternBytes(1000 * 32, 18), 2048}));
+    };
+    std::string starsAndBrackets;
+    std::string negatedRanges;
+    while (starsAndBrackets.size() < length) {
+        starsAndBrackets += "*[";
+        negatedRanges += "[!a-";
+    }
+    const std::string patterns[] = {std::string(length, '['), starsAndBrackets, negatedRanges.substr(0, length),
+                                    std::string(length / 2, '*') + "[" + std::string(length / 4, '?')};
+    for (const std::string& pattern : patterns) {
+        for (const auto* program : {&voxaunpack, &ripacut}) {
+            SCOPED_TRACE(*program + " -x " + pattern.substr(0, 8) + "...");
+            TempFolder folder;
+            layOut(folder.path());
+            RunOptions options;
+            options.onOutput = [](const std::string&) { return true; };
+
+            const RunResult result =
+                runProgram(*program, {"-t", "-q", "-x", pattern, *program == voxaunpack ? "MANY.IDX" : "MANY.DAT"},
+                           folder.path(), options);
+
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(result.status, 0);
+        }
+    }
+}
+
 // Piped bytes are compared as written, so that a CR a Windows build put
 // before an LF would show.
 TEST(PipeOption, SendsTheChosenMembersBytesAloneToStandardOutput)
@@ -419,15 +464,53 @@ TEST(PipeOption, AClosedPipeIsAWriteFailureAndEndsTheRun)
         const RunResult result = runProgram(*program, {"-p", archive, archive}, folder.path(), likeHead);
 
         EXPECT_FALSE(result.rawOut.empty());
-        // The piece that meets the closed pipe depends on when the reader
-        // closed it.
-        const std::string failed = *program == voxaunpack ? "SAME" : "0";
-        const std::string after = ": " + text::writeFailed + summaryLine(*program == voxaunpack, 1, 2, archive + " (2)");
-        EXPECT_EQ(result.err.rfind(archive + ": " + failed, 0), 0u) << result.err;
-        EXPECT_TRUE(result.err.size() > after.size() && result.err.substr(result.err.size() - after.size()) == after)
-            << result.err;
+        EXPECT_EQ(result.err, archive + ": " + text::writeFailed
+                                  + summaryLine(*program == voxaunpack, 1, 2, archive + " (2)"));
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(folderEntries(folder.path()), (std::vector<std::string>{"H.DAT", "H.IDX", "H.VXA"}));
+    }
+}
+
+// Standard output opened on an input, read and written (1<>) or appended
+// to (>>): piped bytes would overwrite what is still to be read, or grow
+// it. The run stops before any byte is written, the later archives' inputs
+// counting as the first one's.
+TEST(PipeOption, NeverWritesIntoAnInputOfTheRun)
+{
+    struct Case {
+        const char* title;
+        const std::string& program;
+        std::vector<std::string> arguments;
+        std::string output;  // the input standard output is opened on
+        bool appends;
+    };
+    const Case cases[] = {
+        {"the data file, 1<>", voxaunpack, {"-p", "GAME.IDX"}, "GAME.VXA", false},
+        {"the data file, >>", voxaunpack, {"-p", "GAME.IDX"}, "GAME.VXA", true},
+        {"the index, 1<>", voxaunpack, {"-p", "GAME.IDX"}, "GAME.IDX", false},
+        {"the index, >>", voxaunpack, {"-p", "GAME.IDX"}, "GAME.IDX", true},
+        {"a later archive's data file", voxaunpack, {"-p", "GAME.IDX", "OTHER.IDX"}, "OTHER.VXA", false},
+        {"the cut file, 1<>", ripacut, {"-p", "CUT.DAT"}, "CUT.DAT", false},
+        {"the cut file, >>", ripacut, {"CUT.DAT", "--pipe"}, "CUT.DAT", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        // cmd has no 1<>, and Wine cannot describe a descriptor inherited
+        // as a Windows program's standard output.
+        if (testingWindowsBuild() && !c.appends)
+            continue;
+        TempFolder folder;
+        layOutAll(folder.path());
+        const Tree before = treeBelow(folder.path());
+        RunOptions options;
+        options.stdoutOnExisting = folder / c.output;
+        options.stdoutAppends = c.appends;
+
+        const RunResult result = runProgram(c.program, c.arguments, folder.path(), options);
+
+        EXPECT_EQ(result.err, text::writeFailed);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(treeBelow(folder.path()), before);
     }
 }
 

@@ -242,7 +242,8 @@ TEST(EnglishMessages, SayWhatFailedWhereAndWhy)
     });
 }
 
-// A member cut off by a closed pipe names the member and standard output.
+// Bytes cut off by a closed pipe are standard output's failure: they may
+// be those of several members, sent in one write.
 TEST(EnglishMessages, AClosedPipeUnderPipeNamesStandardOutput)
 {
     TempFolder folder;
@@ -253,7 +254,7 @@ TEST(EnglishMessages, AClosedPipeUnderPipeNamesStandardOutput)
 
     const RunResult result = runProgram(voxaunpack, {"-p", "H.IDX"}, folder.path(), likeHead);
 
-    EXPECT_EQ(result.err, "voxaunpack: H.IDX: SAME: standard output: cannot write: Broken pipe\n");
+    EXPECT_EQ(result.err, "voxaunpack: H.IDX: standard output: cannot write: Broken pipe\n");
     EXPECT_EQ(result.status, 2);
 }
 

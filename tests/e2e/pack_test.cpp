@@ -915,7 +915,8 @@ TEST(Voxapack, HelpAndVersionOfBothPackersAnswerAndTouchNothing)
         const RunResult version = runProgram(program, {"--version"}, folder.path());
 
         EXPECT_EQ(help.out.rfind("Usage: " + name + " [OPTION]... ", 0), 0u) << help.out;
-        EXPECT_NE(help.out.find("See " + name + "(1).\n"), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find("\nSee " + name + (testingWindowsBuild() ? ".txt" : "(1)") + ".\n"), std::string::npos)
+            << help.out;
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(version.out, name + " " + PROJECT_VERSION + "\n");
         EXPECT_EQ(version.status, 0);

@@ -659,6 +659,63 @@ TEST(SeveralArchives, EachIsARunOfItsOwnUnderItsName)
     });
 }
 
+// Every archive of a run is an input of all of it: an earlier one's member
+// may not replace a later archive, which is then unpacked from its own
+// bytes, nor a later one's an earlier archive.
+TEST(SeveralArchives, NoArchiveReplacesAnotherOfTheRun)
+{
+    const Bytes ownData = patternBytes(4, 21);
+    const Bytes otherData = patternBytes(8, 22);
+    // A holds B's files (and a member after them); B holds one of A's.
+    const auto layOut = [&](const std::string& f) {
+        writeFileBytes(
+            f + "/A.IDX",
+            voxaIndexBytes(
+                {"VOXA", {{"B", ".IDX", 0, 0, 0, 4}, {"B", ".VXA", 0, 0, 4, 4}, {"LATER", "", 0, 0, 0, 4}}}));
+        writeFileBytes(f + "/A.VXA", otherData);
+        writeFileBytes(f + "/B.IDX", voxaIndexBytes({"VOXA", {{"X", ".TXT", 0, 0, 0, 4}, {"A", ".VXA", 0, 0, 0, 4}}}));
+        writeFileBytes(f + "/B.VXA", ownData);
+    };
+    const std::string aPart = "A.IDX:\nDATA TYPE:VOXA  FILES:3\nA.VXA\n" + listingLine("B.IDX", 4, 0);
+    const std::string bPart =
+        "B.IDX:\nDATA TYPE:VOXA  FILES:2\nB.VXA\n" + listingLine("X.TXT", 4, 0) + "\n" + listingLine("A.VXA", 4, 0);
+    const Tree x = {{"X.TXT", textOf(ownData)}};
+    expectRuns({
+        {"an earlier archive holds a later one's files",
+         voxaunpack,
+         {"-d", ".", "A.IDX", "B.IDX"},
+         layOut,
+         aPart + "\n" + bPart,
+         "A.IDX: " + text::writeFailed + "B.IDX: " + text::writeFailed
+             + summaryLine(true, 2, 2, "A.IDX (2), B.IDX (2)"),
+         2,
+         x},
+        {"a later archive holds an earlier one's data file",
+         voxaunpack,
+         {"-d", ".", "B.IDX", "A.IDX"},
+         layOut,
+         bPart + "\n" + aPart,
+         "B.IDX: " + text::writeFailed + "A.IDX: " + text::writeFailed
+             + summaryLine(true, 2, 2, "B.IDX (2), A.IDX (2)"),
+         2,
+         x},
+        {"into a folder of their own, nothing in the way",
+         voxaunpack,
+         {"A.IDX", "B.IDX"},
+         layOut,
+         aPart + "\n" + listingLine("B.VXA", 4, 4) + "\n" + listingLine("LATER", 4, 0) + "\n\n" + bPart + "\n",
+         "",
+         0,
+         {{"A/", ""},
+          {"A/B.IDX", textOf(expectedMember(otherData, 0, 4))},
+          {"A/B.VXA", textOf(expectedMember(otherData, 4, 4))},
+          {"A/LATER", textOf(expectedMember(otherData, 0, 4))},
+          {"B/", ""},
+          {"B/X.TXT", textOf(ownData)},
+          {"B/A.VXA", textOf(ownData)}}},
+    });
+}
+
 // In a combined log every message stands where it happened, the message of
 // a member that failed right after its open listing line.
 TEST(SeveralArchives, ACombinedLogKeepsEachMessageInItsPlace)

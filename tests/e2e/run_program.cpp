@@ -49,9 +49,13 @@ std::string fromWindowsLineEnds(const std::string& raw)
     return text;
 }
 
+// Wine cannot describe a Windows program's standard output that is a
+// descriptor inherited from this side, so an existing file appended to is
+// opened by cmd too.
 bool redirectedByCmd(const RunOptions& options)
 {
-    return !options.stdoutFile.empty() || !options.stderrFile.empty();
+    return !options.stdoutFile.empty() || !options.stderrFile.empty()
+           || (!options.stdoutOnExisting.empty() && options.stdoutAppends);
 }
 
 // Gives the calling process a mount namespace of its own, with a fresh
@@ -176,6 +180,8 @@ void prepareLaunch(ChildLaunch& launch, const std::string& program, const std::v
         launch.words.insert(launch.words.begin(), {"cmd", "/c", invocationName(program)});
         if (!options.stdoutFile.empty())
             launch.words.push_back(">" + windowsPath(options.stdoutFile));
+        if (!options.stdoutOnExisting.empty())
+            launch.words.push_back(">>" + windowsPath(options.stdoutOnExisting));
         if (!options.stderrFile.empty())
             launch.words.push_back("2>" + windowsPath(options.stderrFile));
         else if (options.combineOutput)
@@ -199,7 +205,12 @@ void prepareLaunch(ChildLaunch& launch, const std::string& program, const std::v
                            const std::string& folder, const RunOptions& options, const std::string& outPath,
                            const std::string& errPath, int outputPipe, const PrivateRoot& root)
 {
-    const int out = outputPipe >= 0 ? outputPipe : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int onExisting = options.stdoutAppends ? O_WRONLY | O_APPEND : O_RDWR;
+    const bool existingHere =
+        !options.stdoutOnExisting.empty() && !(isWindowsProgram(program) && redirectedByCmd(options));
+    const int out = outputPipe >= 0 ? outputPipe
+                    : existingHere  ? open(options.stdoutOnExisting.c_str(), onExisting)
+                                    : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = options.combineOutput ? out : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || chdir(folder.c_str()) != 0)

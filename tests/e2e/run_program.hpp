@@ -23,6 +23,12 @@ struct RunOptions {
     // read back into the result.
     std::string stdoutFile;
     std::string stderrFile;
+    // Standard output on this existing file, neither made nor truncated:
+    // read and written from its start, as the shell's 1<> opens it, or
+    // appended to, as >> does (stdoutAppends; for a Windows program by
+    // cmd's >>). Nothing is read back.
+    std::string stdoutOnExisting;
+    bool stdoutAppends = false;
     // In a mount namespace of its own with an empty /dev, as in a bare
     // chroot or container; see runsWithoutDevAreAvailable.
     bool withoutDev = false;

@@ -176,6 +176,29 @@ TEST(WindowsWildcards, APatternStandsForTheMatchingPlainFilesInOrderOfTheirNames
     });
 }
 
+// Wine hands on a Unix name holding '\' as it is: read after the folder
+// part, it would name a file in another folder, here sub\E.IDX. Such a
+// name, and one holding ':', is passed over.
+TEST(WindowsWildcards, AFoundNameHoldingASeparatorIsPassedOver)
+{
+    SKIP_UNLESS_WINDOWS_BUILD();
+    TempFolder folder;
+    writeArchive(folder.path(), "A");
+    fs::create_directories(folder / "sub");
+    writeArchive(folder / "sub", "E");
+    writeFileBytes(folder / "sub\\E.IDX", voxaIndexBytes({"VOXA", {{"M", ".TXT", 0, 0, 0, 4}}}));
+    writeFileBytes(folder / "C:E.IDX", voxaIndexBytes({"VOXA", {{"M", ".TXT", 0, 0, 0, 4}}}));
+    const std::vector<std::string> subBefore = folderEntries(folder / "sub");
+
+    const RunResult result = runProgram(voxaunpack, {"*.IDX"}, folder.path());
+
+    EXPECT_EQ(result.out, listingOf("A.VXA"));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(folderEntries(folder / "sub"), subBefore);
+    EXPECT_EQ(folderEntries(folder / "A"), std::vector<std::string>{"M.TXT"});
+}
+
 // The argument comes from the wide command line, and so do the names
 // found: a Western Windows unpacks ゲーム.IDX into ゲーム too, and shows its
 // name, redirected, in its own code page.

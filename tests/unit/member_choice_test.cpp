@@ -19,6 +19,14 @@ struct MatchCase {
 constexpr CharacterSet sjis = CharacterSet::shiftJis;
 constexpr CharacterSet utf8 = CharacterSet::utf8;
 
+template <std::size_t count> void expectMatches(const MatchCase (&cases)[count])
+{
+    for (const MatchCase& c : cases) {
+        EXPECT_EQ(matchesPattern(c.pattern, c.name, c.characters), c.matches)
+            << c.pattern << " against " << c.name << (c.characters == utf8 ? " (UTF-8)" : " (Shift_JIS)");
+    }
+}
+
 TEST(MemberChoice, PatternsMatchWholeNames)
 {
     const MatchCase cases[] = {
@@ -70,10 +78,69 @@ TEST(MemberChoice, PatternsMatchWholeNames)
         {"*[*]", "A*", sjis, true},
         {"*[?]", "AB", sjis, false},
     };
-    for (const MatchCase& c : cases) {
-        EXPECT_EQ(matchesPattern(c.pattern, c.name, c.characters), c.matches)
-            << c.pattern << " against " << c.name << (c.characters == utf8 ? " (UTF-8)" : " (Shift_JIS)");
-    }
+    expectMatches(cases);
+}
+
+// Where a set ends, and which '[' opens none, is decided once for the
+// whole pattern; runs of '*' and the least length a match needs as well.
+TEST(MemberChoice, SetsAndRunsAsCompiled)
+{
+    const MatchCase cases[] = {
+        // A set ends at the first ']' after its first character.
+        {"[a[bc]", "[", sjis, true},
+        {"[a[bc]", "c", sjis, true},
+        {"[a[bc]", "]", sjis, false},
+        {"[a-]]", "-]", sjis, true},
+        {"[]", "[]", sjis, true},
+        {"[!", "[!", sjis, true},
+        {"[!]", "[!]", sjis, true},
+        {"[[[", "[[[", sjis, true},
+        {"[[[", "[[", sjis, false},
+        // A '[' with no ']' after it is itself, whatever comes before it.
+        {"[x*", "[xyz", sjis, true},
+        {"a]b[c", "a]b[c", sjis, true},
+        {"[ab]*[", "b[", sjis, true},
+        {"[x*[ab]", "*", sjis, true},  // one set: x * [ a b
+        // A range around the capitals holds their lower case, and nothing
+        // else: Z-a is Z [ \ ] ^ _ ` a.
+        {"[Z-a]", "_", sjis, true},
+        {"[Z-a]", "z", sjis, true},
+        {"[Z-a]", "A", sjis, true},
+        {"[Z-a]", "b", sjis, false},
+        {"[!Z-a]", "z", sjis, false},
+        {"[a-c]", "B", sjis, true},
+        // Runs of '*', and names shorter than what the rest needs.
+        {"***", "", sjis, true},
+        {"a***b", "ab", sjis, true},
+        {"a***b", "axxbxb", sjis, true},
+        {"a***b", "axxbxc", sjis, false},
+        {"????*", "abc", sjis, false},
+        {"?*?", "ab", sjis, true},
+        {"*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaa", sjis, false},
+        {"*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaab", sjis, true},
+    };
+    expectMatches(cases);
+}
+
+// Patterns of 100,000 characters, once quadratic in their length: a name
+// is matched in steps proportional to its length and the pattern's.
+TEST(MemberChoice, LongHostilePatternsMatchAsShortOnes)
+{
+    const std::string brackets(100000, '[');
+    std::string starsAndLetters;
+    while (starsAndLetters.size() < 100000)
+        starsAndLetters += "*a";
+    const std::string as(1000, 'a');
+    EXPECT_TRUE(matchesPattern(brackets, brackets, sjis));
+    EXPECT_FALSE(matchesPattern(brackets, brackets.substr(1), sjis));
+    EXPECT_FALSE(matchesPattern(brackets, "M0001.BIN", utf8));
+    // One set of 100,000 characters, closed by the last ']'.
+    EXPECT_TRUE(matchesPattern(brackets + "*]", "*", sjis));
+    EXPECT_FALSE(matchesPattern(brackets + "*]", "x", sjis));
+    EXPECT_TRUE(matchesPattern(starsAndLetters.substr(0, 2000), as, sjis));
+    EXPECT_FALSE(matchesPattern(starsAndLetters.substr(0, 1000) + "b", as, sjis));
+    EXPECT_FALSE(matchesPattern(starsAndLetters, as, sjis));
+    EXPECT_TRUE(matchesPattern(std::string(100000, '*'), as, sjis));
 }
 
 // A double-byte Shift_JIS character, or a UTF-8 sequence, is one character
@@ -115,10 +182,7 @@ TEST(MemberChoice, MultiByteCharactersCountAsOne)
         {"??", "\xe6\x97", utf8, true},
         {"?", "\x93", sjis, true},
     };
-    for (const MatchCase& c : cases) {
-        EXPECT_EQ(matchesPattern(c.pattern, c.name, c.characters), c.matches)
-            << c.pattern << " against " << c.name << (c.characters == utf8 ? " (UTF-8)" : " (Shift_JIS)");
-    }
+    expectMatches(cases);
 }
 
 TEST(MemberChoice, IncludesThenExcludes)
@@ -141,7 +205,7 @@ TEST(MemberChoice, IncludesThenExcludes)
         {{{"A*"}, {"*.BMP"}}, "B.TXT", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(isChosen(c.choice, c.name, sjis), c.chosen) << c.name;
+        EXPECT_EQ(isChosen(compileChoice(c.choice), c.name, sjis), c.chosen) << c.name;
         EXPECT_EQ(c.choice.choosesEvery(), c.choice.includes.empty() && c.choice.excludes.empty());
     }
 }
