@@ -13,6 +13,7 @@
 #include "texts.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -39,6 +40,14 @@ struct OldIndex {
     std::vector<DecodedMember> records;
 };
 
+bool endsInDataExtension(const char* path)
+{
+    const char* dot = std::strrchr(path, '.');
+    return dot != nullptr && std::strlen(dot) == 4 && std::toupper(static_cast<unsigned char>(dot[1])) == 'V'
+           && std::toupper(static_cast<unsigned char>(dot[2])) == 'X'
+           && std::toupper(static_cast<unsigned char>(dot[3])) == 'A';
+}
+
 // The data file pairs with the index as voxaunpack pairs them; neither
 // may exist unless the run replaces them.
 int checkTargets(const PackSettings& settings, PathBuffer& dataPath)
@@ -48,6 +57,11 @@ int checkTargets(const PackSettings& settings, PathBuffer& dataPath)
         return fail(message::targetWithoutDot, status::inputError, {{}, {pathField(settings.target)}, false});
     if (check == ArgumentCheck::tooLong || !appendToPath(dataPath, ".VXA"))
         return fail(message::argumentTooLong, status::inputError);
+    // An index named NAME.VXA is its own data file (on Windows, and on a
+    // CD mounted in lower case, also as name.vxa): one would be written
+    // over the other.
+    if (endsInDataExtension(settings.target))
+        return fail(text::indexIsDataFile, status::inputError, {{}, {pathField(settings.target)}, false});
     if (const int result = refuseExistingTarget(settings.target, settings.force); result != status::complete)
         return result;
     return refuseExistingTarget(dataPath.data(), settings.force);

@@ -51,6 +51,14 @@ namespace packText {
                + first + ".\n";
     }
 
+    inline std::string indexIsDataFile(const std::string& first)
+    {
+        return std::string("\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4e\x83\x58\x82\xaa\x8e\xa9\x95\xaa\x82\xcc"
+                           "\x83\x66\x81\x5b\x83\x5e\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc9\x82\xc8\x82\xe8"
+                           "\x82\xdc\x82\xb7: ")
+               + first + ".\n";
+    }
+
     inline std::string targetWithoutDot(const std::string& first)
     {
         return std::string("\x8a\x67\x92\xa3\x8e\x71\x82\xcc\x82\xc8\x82\xa2\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc"
@@ -651,6 +659,10 @@ TEST(Voxapack, RefusesWhatTheArchiveCannotHoldAndWritesNothing)
          packText::targetExists("NEW.VXA"),
          1},
         {"an index without a dot", voxapack, {"NEW", "IN.TXT"}, fileOf("IN.TXT"), packText::targetWithoutDot("NEW"), 1},
+        {"an index that would be its own data file", voxapack, {"NEW.VXA", "IN.TXT"}, fileOf("IN.TXT"),
+         packText::indexIsDataFile("NEW.VXA"), 1},
+        {"the same in lower case", voxapack, {"-f", "new.vxa", "IN.TXT"}, fileOf("IN.TXT"),
+         packText::indexIsDataFile("new.vxa"), 1},
         {"a file that is not there",
          voxapack,
          {"NEW.IDX", "IN.TXT", "MISSING"},
