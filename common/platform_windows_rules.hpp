@@ -52,7 +52,7 @@ bool isKeyPress(const INPUT_RECORD& record);
 // The console input as the key prompt uses it, through the calls given.
 struct KeyInput {
     void* console;
-    void (*discardTyped)(void* console);                       // drops what was typed so far
+    void (*discardTyped)(void* console);                      // drops what was typed so far
     bool (*readRecord)(void* console, INPUT_RECORD& record);  // waits for the next record; false at the end
     void (*showPrompt)(void* console);
 };

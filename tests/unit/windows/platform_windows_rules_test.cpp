@@ -39,10 +39,14 @@ TEST(WindowsWildcardRules, ArchivesAreThePlainFilesThatMatchInOrderOfTheirNames)
         {"a hidden file", {{L"H.IDX", FILE_ATTRIBUTE_HIDDEN}, {L"A.IDX", 0}}, L"*.IDX", {L"A.IDX"}},
         {"a folder", {{L"DIR.IDX", FILE_ATTRIBUTE_DIRECTORY}, {L"A.IDX", FILE_ATTRIBUTE_NORMAL}}, L"*.IDX", {L"A.IDX"}},
         {"found by its short name alone", {{L"VOICE.IDXOLD", plain}, {L"VOICE.IDX", plain}}, L"*.IDX", {L"VOICE.IDX"}},
-        {"names holding a separator", {{L"sub\\E.IDX", plain}, {L"C:E.IDX", plain}, {L"E.IDX", plain}}, L"*.IDX",
+        {"names holding a separator",
+         {{L"sub\\E.IDX", plain}, {L"C:E.IDX", plain}, {L"E.IDX", plain}},
+         L"*.IDX",
          {L"E.IDX"}},
         // '?' before a dot or at the end takes a character or none.
-        {"? before a dot", {{L"A.IDX", plain}, {L"AB.IDX", plain}, {L"ABC.IDX", plain}}, L"A?.IDX",
+        {"? before a dot",
+         {{L"A.IDX", plain}, {L"AB.IDX", plain}, {L"ABC.IDX", plain}},
+         L"A?.IDX",
          {L"A.IDX", L"AB.IDX"}},
         {"?? before a dot", {{L"A.IDX", plain}, {L"ABC.IDX", plain}}, L"A??.IDX", {L"A.IDX", L"ABC.IDX"}},
         {"? at the end", {{L"A.ID", plain}, {L"A.IDX", plain}, {L"A.IDXX", plain}}, L"A.ID?", {L"A.ID", L"A.IDX"}},
@@ -134,7 +138,8 @@ TEST(WindowsKeyPrompt, OnlyAKeyPressedAfterThePromptAnswersIt)
         WORD answer;  // 0: none, the input ended
     } cases[] = {
         {"a key typed during the run", {keyRecord('A'), keyRecord('A', false)}, {keyRecord('B')}, 'B'},
-        {"releases, shifts, locks and the mouse", {},
+        {"releases, shifts, locks and the mouse",
+         {},
          {keyRecord('A', false), keyRecord(VK_SHIFT), keyRecord(VK_CAPITAL), mouseRecord(), keyRecord(VK_RETURN)},
          VK_RETURN},
         {"the input ends", {keyRecord('A')}, {keyRecord(VK_CONTROL)}, 0},
