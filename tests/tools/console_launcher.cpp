@@ -8,7 +8,8 @@
 // every tenth of a second, as a user waiting for the prompt would, until
 // the program exits. Then the lines the program left on its screen go, in
 // UTF-8, to the file that EXTRACT_CONSOLE_SCREEN names, and its exit
-// status is the launcher's.
+// status is the launcher's (124 when the screen could not be read once the
+// program ended, 125 to 127 when the launcher could not start it).
 #include <windows.h>
 
 #include <string>
@@ -171,12 +172,14 @@ int main()
             shown = now;
         pressKey(input);
     }
-    // The console may have closed with its last process; what it showed
-    // before stays.
-    if (screenText(screen, now))
+    // The console outlives its last process while the launcher holds it;
+    // should it not, the screen as last seen may lack the program's last
+    // lines, and the status says so.
+    const bool seenToTheEnd = screenText(screen, now);
+    if (seenToTheEnd)
         shown = now;
     DWORD status = 0;
     GetExitCodeProcess(child.hProcess, &status);
     writeScreen(shown);
-    return static_cast<int>(status);
+    return seenToTheEnd ? static_cast<int>(status) : 124;
 }
