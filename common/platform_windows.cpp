@@ -2,7 +2,6 @@
 #include "platform.hpp"
 #include "platform_windows_rules.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
