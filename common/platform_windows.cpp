@@ -1,7 +1,7 @@
 // Windows implementation of the platform services.
 #include "platform.hpp"
+#include "platform_windows_rules.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -147,27 +147,6 @@ void writeConsole(HANDLE console, const std::wstring& text)
     }
 }
 
-// A key pressed down, not released, and not a shift, control or lock key
-// alone, which a user holds or toggles on the way to another key.
-bool isKeyPress(const INPUT_RECORD& record)
-{
-    if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown)
-        return false;
-    switch (record.Event.KeyEvent.wVirtualKeyCode) {
-    case VK_SHIFT:
-    case VK_CONTROL:
-    case VK_MENU:
-    case VK_LWIN:
-    case VK_RWIN:
-    case VK_CAPITAL:
-    case VK_NUMLOCK:
-    case VK_SCROLL:
-        return false;
-    default:
-        return true;
-    }
-}
-
 bool stemIs(const std::wstring& name, std::size_t stem, const char* reserved)
 {
     if (stem != std::strlen(reserved))
@@ -225,23 +204,17 @@ std::uint64_t ticksOf(const FILETIME& file)
 // zone whose rules changed, such as New York's in 2007); false where it
 // keeps only the current ones. The last year asked is kept: members of an
 // archive mostly share a few years.
-bool zoneRulesOfYear(WORD year, TIME_ZONE_INFORMATION& rules)
+bool systemZoneRulesOfYear(WORD year, TIME_ZONE_INFORMATION& rules)
 {
     static DYNAMIC_TIME_ZONE_INFORMATION zone;
     static const bool zoneKnown = GetDynamicTimeZoneInformation(&zone) != TIME_ZONE_ID_INVALID;
-    static WORD keptYear = 0;
-    static TIME_ZONE_INFORMATION kept;
-    if (!zoneKnown)
-        return false;
-    if (year != keptYear) {
-        TIME_ZONE_INFORMATION ofYear;
-        if (!GetTimeZoneInformationForYear(year, &zone, &ofYear))
-            return false;
-        kept = ofYear;
-        keptYear = year;
-    }
-    rules = kept;
-    return true;
+    return zoneKnown && GetTimeZoneInformationForYear(year, &zone, &rules);
+}
+
+bool zoneRulesOfYear(WORD year, TIME_ZONE_INFORMATION& rules)
+{
+    static YearRules kept;
+    return rulesOfYear(year, kept, systemZoneRulesOfYear, rules);
 }
 
 // A UTC time as the local clock shows it under the rules of year, or the
@@ -669,78 +642,20 @@ char** commandLineArguments(int& argc, char* argv[])
 
 namespace {
 
-bool sameCharacterIgnoringCase(wchar_t a, wchar_t b)
-{
-    return CompareStringOrdinal(&a, 1, &b, 1, TRUE) == CSTR_EQUAL;
-}
-
-// True when a found file's long name matches the pattern. The system's
-// search matches short names as well, so that *.IDX finds VOICE.IDXOLD
-// through VOICE~1.IDX; this check drops such a file. It errs towards a
-// match, never against one the long name makes by the system's rules:
-// '*' takes any run of characters, '?' one character or, before a dot or
-// at the end, none, and a '.' also matches the end of the name, as "*.*"
-// matches a name without a dot.
-bool longNameMatches(std::wstring_view name, std::wstring_view pattern)
-{
-    // after[n]: the pattern's rest from the next position matches the name
-    // from n; here[n]: the same from the current position.
-    const std::size_t end = name.size();
-    std::vector<char> after(end + 1, 0);
-    std::vector<char> here(end + 1, 0);
-    after[end] = 1;
-    for (std::size_t p = pattern.size(); p-- > 0;) {
-        const wchar_t c = pattern[p];
-        for (std::size_t n = end + 1; n-- > 0;) {
-            const bool more = n < end;
-            bool matches = false;
-            if (c == L'*')
-                matches = after[n] || (more && here[n + 1]);
-            else if (c == L'?')
-                matches = (more && after[n + 1]) || ((!more || name[n] == L'.') && after[n]);
-            else if (c == L'.')
-                matches = more ? name[n] == L'.' && after[n + 1] : after[n];
-            else
-                matches = more && sameCharacterIgnoringCase(c, name[n]) && after[n + 1];
-            here[n] = matches ? 1 : 0;
-        }
-        after.swap(here);
-    }
-    return after[0] != 0;
-}
-
-// Names in order without regard to case, as a folder's listing shows
-// them; names that differ in case alone (a folder that tells case apart)
-// in a fixed order too.
-bool comesBefore(const std::wstring& a, const std::wstring& b)
-{
-    const int order =
-        CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE);
-    return order == CSTR_LESS_THAN || (order == CSTR_EQUAL && a < b);
-}
-
-// The names of the plain files that the search pattern finds, whose last
-// part is lastPart. Hidden and system files are left out, as dir, copy and
-// del leave them out: a pattern stands for the archives a listing of it
-// shows, and a hidden one is still unpacked when named in full.
+// The names of the archives that the search pattern finds, whose last part
+// is lastPart.
 std::vector<std::wstring> filesMatching(const std::wstring& pattern, std::wstring_view lastPart)
 {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    std::vector<FoundFile> found;
+    WIN32_FIND_DATAW file;
+    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &file, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE)
-        return names;
-    constexpr DWORD leftOut = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    do {
-        // Wine hands on a Unix name holding '\' or ':' as it is, which the
-        // folder part put before it would read as a path elsewhere.
-        const bool plainName = std::wcspbrk(found.cFileName, L"\\/:") == nullptr;
-        if ((found.dwFileAttributes & leftOut) == 0 && plainName && longNameMatches(found.cFileName, lastPart))
-            names.emplace_back(found.cFileName);
-    } while (FindNextFileW(search, &found));
+        return {};
+    do
+        found.push_back({file.cFileName, file.dwFileAttributes});
+    while (FindNextFileW(search, &file));
     FindClose(search);
-    std::sort(names.begin(), names.end(), comesBefore);
-    return names;
+    return archivesFound(found, lastPart);
 }
 
 }  // namespace
@@ -847,16 +762,21 @@ void waitForKeyPress(std::string_view prompt)
     const HANDLE input = consoleOf(stdin);
     if (input == nullptr)
         return;
-    // A key typed while the run printed is no answer to a prompt not yet
-    // shown.
-    FlushConsoleInputBuffer(input);
-    writeText(stdout, prompt, TextOrigin::shiftJis);
-    INPUT_RECORD record;
-    DWORD read = 0;
-    while (ReadConsoleInputW(input, &record, 1, &read) && read == 1) {
-        if (isKeyPress(record))
-            break;
-    }
+    struct Prompt {
+        HANDLE input;
+        std::string_view text;
+    } shown = {input, prompt};
+    KeyInput keys;
+    keys.console = &shown;
+    keys.discardTyped = [](void* console) { FlushConsoleInputBuffer(static_cast<Prompt*>(console)->input); };
+    keys.readRecord = [](void* console, INPUT_RECORD& record) {
+        DWORD read = 0;
+        return ReadConsoleInputW(static_cast<Prompt*>(console)->input, &record, 1, &read) && read == 1;
+    };
+    keys.showPrompt = [](void* console) {
+        writeText(stdout, static_cast<Prompt*>(console)->text, TextOrigin::shiftJis);
+    };
+    (void)awaitKeyPress(keys);
 }
 
 bool convertShiftJisText(std::string_view, std::string&)
@@ -1092,8 +1012,8 @@ int createOutputFile(const char* name, const ProtectedFiles& protectedFiles, boo
     // A folder under the name refuses the creation as access denied; its
     // attributes, read from the name itself and not through a link, tell
     // that something is there.
-    const bool taken = file == INVALID_HANDLE_VALUE
-                       && (isNameTaken(createError) || GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES);
+    const bool taken =
+        file == INVALID_HANDLE_VALUE && creationMetTakenName(createError, GetFileAttributesW(wide.c_str()));
     if (taken && keepExisting)
         return keptExistingName;
     if (file == INVALID_HANDLE_VALUE && !taken)

@@ -1,10 +1,12 @@
-// A private tmux server as the terminal of Windows programs under Wine.
+// A private tmux server as the terminal of Windows programs under Wine,
+// each started in a console of its own where a display for one is set up.
 #include "console_screen.hpp"
 
 #include "build_under_test.hpp"
 #include "run_program.hpp"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -24,20 +26,45 @@ std::string quoted(const std::string& text)
     return quoted + "'";
 }
 
-std::string script(const std::vector<ConsoleRun>& runs, const std::string& folder, const std::string& lang,
-                   const std::string& messages)
+// The display on which Wine makes a console of a program's own, as
+// tests/run-windows-tests sets it up, and the launcher that makes one; empty
+// when either is missing, and the runs are then started straight from the
+// terminal.
+// The launcher writes the screen into screenFile, which the script then
+// shows on the terminal.
+std::string consoleLauncher(const std::string& screenFile)
 {
+    const char* display = std::getenv("EXTRACT_TEST_CONSOLE_DISPLAY");
+    const std::string launcher = programUnderTest("console_launcher", "");
+    if (display == nullptr || display[0] == '\0' || !std::ifstream(launcher))
+        return "";
+    return "DISPLAY=" + quoted(display) + " EXTRACT_CONSOLE_SCREEN=" + quoted(windowsPath(screenFile)) + " "
+           + quoted(wineCommand()) + " " + quoted(launcher);
+}
+
+std::string script(const std::vector<ConsoleRun>& runs, const std::string& folder, const std::string& lang,
+                   const std::string& messages, const std::string& screenFile)
+{
+    const std::string launcher = consoleLauncher(screenFile);
     // Wine's code pages follow LANG, which LC_ALL would override; its
     // language of the user's texts follows LC_MESSAGES.
     std::string script = "unset LC_ALL\nexport LANG=" + quoted(lang) + " LC_MESSAGES=" + quoted(messages)
                          + " TZ=UTC0\ncd " + quoted(folder) + " || exit\n";
     for (const ConsoleRun& run : runs) {
-        script += quoted(wineCommand()) + " " + quoted(run.program);
+        // The launcher names the program as Explorer does, by its Windows
+        // path, as Wine does for one started from a terminal.
+        const bool path = run.program.find('/') != std::string::npos;
+        script += launcher.empty() ? quoted(wineCommand()) + " " + quoted(run.program)
+                                   : launcher + " " + quoted(path ? windowsPath(run.program) : run.program);
         for (const std::string& argument : run.arguments)
             script += " " + quoted(argument);
         if (!run.redirections.empty())
             script += " " + run.redirections;
-        script += "\necho \"" + exitMark + "$?]\"\n";
+        if (launcher.empty())
+            script += "\necho \"" + exitMark + "$?]\"\n";
+        else
+            script += "\nstatus=$?\ncat " + quoted(screenFile) + " && rm -f " + quoted(screenFile) + "\necho \""
+                      + exitMark + "$status]\"\n";
     }
     // The terminal stays until the screen has been read.
     return script + "echo " + quoted(doneMark) + "\nexec sleep 600\n";
@@ -110,7 +137,7 @@ std::vector<ConsoleScreen> runOnConsole(const std::vector<ConsoleRun>& runs, con
     TempFolder terminal;
     const std::string socket = terminal / "tmux";
     const std::string scriptPath = terminal / "runs.sh";
-    std::ofstream(scriptPath) << script(runs, folder, lang, messages);
+    std::ofstream(scriptPath) << script(runs, folder, lang, messages, terminal / "screen.txt");
     // Wide enough that no line wraps, tall enough for every run.
     if (tmux(socket, {"new-session", "-d", "-x", "200", "-y", "100", "sh " + quoted(scriptPath)}).status != 0)
         throw std::runtime_error("tmux did not start");
@@ -121,7 +148,10 @@ std::vector<ConsoleScreen> runOnConsole(const std::vector<ConsoleRun>& runs, con
         const std::string capture = tmux(socket, {"capture-pane", "-p", "-S", "-", "-E", "-"}).out;
         screens = screensOf(capture);
         // One key per prompt: a run that waited without one stays waiting,
-        // and the runs never finish.
+        // and the runs never finish. The launcher answers the prompts of its
+        // console itself.
+        if (!consoleLauncher(scriptPath).empty())
+            continue;
         const std::size_t shown =
             occurrences(capture, consoleKeyPrompt) + occurrences(capture, consoleKeyPromptInEnglish);
         for (; answered < shown; ++answered)

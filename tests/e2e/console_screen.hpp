@@ -1,5 +1,6 @@
-// Windows programs on a terminal, where Wine gives them a real console,
-// and what the terminal's screen shows afterwards.
+// Windows programs in a console of their own, as Explorer starts them (or,
+// without a display for one, on a terminal, where Wine gives them a real
+// console), and what the screen shows afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,9 +15,8 @@ struct ConsoleRun {
     std::string redirections = "";  // for the shell, after the command line: "</dev/null", "2>err.txt"
 };
 
-// What a program in a console of its own (started straight from the
-// terminal, Wine's console being then the program's alone) shows before
-// it exits, on a line of its own, until a key is pressed.
+// What a program in a console of its own shows before it exits, on a line
+// of its own, until a key is pressed.
 // 続行するには何かキーを押してください . . . (press any key to continue)
 inline const std::string consoleKeyPrompt = "続行するには何かキーを押してください . . .";
 // The same prompt where the user's language is English.
@@ -37,13 +37,21 @@ protected:
     void SetUp() override;
 };
 
-// Runs each of runs in turn in folder, on one fresh terminal of a private
-// tmux server, with LANG set to lang (which gives Wine's console its code
+// Runs each of runs in turn in folder, from one fresh terminal of a private
+// tmux server: each in a console of its own that console_launcher.exe
+// makes on the display EXTRACT_TEST_CONSOLE_DISPLAY names (as
+// tests/run-windows-tests sets it up with Xvfb), or, without one, straight
+// on the terminal, where Wine makes the console the program's alone only
+// while it counts one process on a terminal's console (wine64 without
+// wine32). A run from cmd shares cmd's console either way, and a run with
+// its input or output redirected by the shell needs no console. With LANG
+// set to lang (which gives Wine's console its code
 // page: 437 for en_US.UTF-8, 932 for ja_JP.UTF-8), LC_MESSAGES to messages
 // (which gives the user's language: the programs' messages are Japanese
 // for ja_JP.UTF-8, English for en_US.UTF-8) and TZ=UTC0, and returns what
 // each run left on the screen. Every consoleKeyPrompt (or the English one)
-// that appears is answered with a key, as a user reading the screen would.
+// that appears is answered with a key, as a user reading the screen would
+// (the launcher presses one into its console until the program ends).
 std::vector<ConsoleScreen> runOnConsole(const std::vector<ConsoleRun>& runs, const std::string& folder,
                                         const std::string& lang, const std::string& messages = "ja_JP.UTF-8");
 
@@ -57,7 +65,7 @@ inline constexpr const char* consoleLanguages[] = {"en_US.UTF-8", "ja_JP.UTF-8"}
 
 // Runs runs on a console in each of consoleLanguages, with Japanese
 // messages, and expects each run to leave the text of its expected screen
-// followed by consoleKeyPrompt (started from the terminal, each is alone in
-// its console), and its status.
+// followed by consoleKeyPrompt (each is alone in its console), and its
+// status.
 void expectScreensInEveryLanguage(const std::vector<ConsoleRun>& runs, const std::string& folder,
                                   const std::vector<ConsoleScreen>& expected);

@@ -608,6 +608,12 @@ TEST(KeepOption, WhateverHasTheNameIsLeftAndNeverFollowed)
         writeFileBytes(f + "/BAD.VXA", patternBytes(4, 1));
         fs::create_directory(f + "/BAD");
     };
+    const auto withLateThere = [](const std::string& f) {
+        writeFileBytes(f + "/LATE.IDX", voxaIndexBytes({"VOXA", {{"LATE", ".TXT", 0, 0, 100, 4}}}));
+        writeFileBytes(f + "/LATE.VXA", patternBytes(4, 1));
+        fs::create_directory(f + "/LATE");
+        writeFileBytes(f + "/LATE/LATE.TXT", patternBytes(4, 2));
+    };
     const auto withPieceFolder = [](const std::string& f) {
         layOutCut(f);
         fs::create_directories(f + "/CUT/000");
@@ -625,6 +631,10 @@ TEST(KeepOption, WhateverHasTheNameIsLeftAndNeverFollowed)
          "DATA TYPE:VOXA  FILES:1\nBAD.VXA\n" + memberLine("..", 4, 0).substr(0, 50), text::unsafeName, 2, {}},
         {"ripacut, a folder", ripacut, {"-k", "CUT.DAT"}, withPieceFolder, cutLine0 + cutLine1 + cutLine2 + "Completed.\n",
          "", 0, {{"CUT/001", piece1}, {"CUT/002", piece2}}},
+        // A member kept is never read: its bytes past the data's end are
+        // none missing.
+        {"a member past the data's end", voxaunpack, {"-k", "LATE.IDX"}, withLateThere,
+         "DATA TYPE:VOXA  FILES:1\nLATE.VXA\n" + memberLine("LATE.TXT", 4, 100), "", 0, {}},
         {"no effect when testing", voxaunpack, {"-k", "-t", "GAME.IDX"}, withFolderOnly,
          gameHeader + readmeLine + titleLine + notesLine, "", 0, {}},
         {"a link and a folder", voxaunpack, {"-k", "GAME.IDX"}, withThingsThere(false),

@@ -716,6 +716,33 @@ TEST(SeveralArchives, NoArchiveReplacesAnotherOfTheRun)
     });
 }
 
+// A member file the disk refuses (here a file size limit) fails its own
+// archive alone: standard output is still fine, so the next archive runs.
+TEST(SeveralArchives, AMemberFileThatCannotBeWrittenEndsOnlyItsArchive)
+{
+    const Bytes big = patternBytes(20000, 4);
+    const auto layOut = [&](const std::string& f) {
+        layOutBoth(f);
+        writeFileBytes(f + "/W.IDX", voxaIndexBytes({"VOXA", {{"BIG", ".BIN", 0, 0, 0, 10000}}}));
+        writeFileBytes(f + "/W.VXA", big);
+        writeFileBytes(f + "/W.DAT", ripaFileBytes({"RIPA DAT", 1, {0x0001, 0x0200}, big, 32}));
+    };
+    const std::string bigLine = "BIG.BIN          2710 1980/00/00 00:00:00 00000000";
+    RunOptions limited;
+    limited.fileSizeLimit = 6000;
+    expectRuns({{"voxaunpack", voxaunpack, {"W.IDX", "GAME.IDX"}, layOut,
+                 "W.IDX:\nDATA TYPE:VOXA  FILES:1\nW.VXA\n" + bigLine + "\nGAME.IDX:\n" + gameHeader + gameLines,
+                 "W.IDX: " + text::writeFailed + summaryLine(true, 1, 2, "W.IDX (2)"), 2,
+                 merged({{{"W/", ""}, {"W/BIG.BIN", textOf(Bytes(big.begin(), big.begin() + 6000))}},
+                         gameMembers("GAME/")})},
+                {"ripacut", ripacut, {"W.DAT", "CUT.DAT"}, layOut,
+                 "W.DAT:\ncutting ... 000          [0001-0200]\n\nCUT.DAT:\n" + cutLines + "Completed.\n",
+                 "W.DAT: " + text::writeFailed + summaryLine(false, 1, 2, "W.DAT (2)"), 2,
+                 merged({{{"W/", ""}, {"W/000", textOf(Bytes(big.begin(), big.begin() + 6000))}},
+                         cutPieces("CUT/")})}},
+               limited);
+}
+
 // In a combined log every message stands where it happened, the message of
 // a member that failed right after its open listing line.
 TEST(SeveralArchives, ACombinedLogKeepsEachMessageInItsPlace)

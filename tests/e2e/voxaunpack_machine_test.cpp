@@ -125,6 +125,19 @@ TEST_F(VoxaunpackHazards, NoMemberIsWrittenWhenTheFolderCannotBeMade)
          header + "G.VXA\n",
          text::folderNotMade,
          2},
+        // With no member the folder is still made, and checked as the
+        // folder cut from the argument, which may not be a link.
+        {"an archive of no members, a symbolic link to a folder in the folder's place",
+         {"E.IDX"},
+         [](TempFolder& f) {
+             writeFileBytes(f / "E.IDX", voxaIndexBytes({"VOXA", {}}));
+             writeFileBytes(f / "E.VXA", {});
+             fs::create_directory(f / "elsewhere");
+             fs::create_directory_symlink("elsewhere", f / "E");
+         },
+         "DATA TYPE:VOXA  FILES:0\nE.VXA\n",
+         text::folderNotMade,
+         2},
         {"an empty cut: .IDX",
          {".IDX"},
          [](TempFolder& f) { writeTwoMembers(f, ".IDX", ".VXA"); },
@@ -272,6 +285,84 @@ TEST_F(VoxaunpackHazards, AFolderThatCannotBeEnteredWritesNothing)
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(folderEntries(folder.path()), (std::vector<std::string>{"G", "G.IDX", "G.VXA"}));
     EXPECT_EQ(folderEntries(folder / "G"), std::vector<std::string>{});
+}
+
+// A folder the user may write and enter but not list serves as it is: as
+// the output folder, and as the folder a run over several archives starts
+// in and returns to. Neither is ever read.
+TEST_F(VoxaunpackHazards, FoldersThatMayBeEnteredButNotListedServe)
+{
+    SKIP_ON_WINDOWS_BUILD("folder permissions of another user; Wine runs only as the owner of its prefix");
+    SKIP_WHERE_THE_ORDINARY_USER_CANNOT_RUN_PROGRAMS();
+    const fs::perms writeAndEnter = fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write
+                                    | fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec;
+    struct Case {
+        const char* title;
+        std::vector<std::string> arguments;
+        std::string unlisted;  // below the fresh folder
+        std::string runIn;
+        std::string out;
+        std::vector<std::string> made;  // the output folders, below runIn
+    };
+    const std::string part = "DATA TYPE:VOXA  FILES:2\nG.VXA\n" + listingLine("A.BIN", 4, 0) + "\n"
+                             + listingLine("B.BIN", 4, 4) + "\n";
+    const std::vector<Case> cases = {
+        {"the output folder", {"G.IDX"}, "G", ".", part, {"G"}},
+        {"the folder several archives start in", {"G.IDX", "H.IDX"}, "work", "work",
+         "G.IDX:\n" + part + "\nH.IDX:\n" + std::string(part).replace(part.find("G.VXA"), 1, "H"), {"G", "H"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder caseFolder;
+        const std::string work = caseFolder / c.runIn;
+        fs::create_directories(work);
+        writeTwoMembers(caseFolder, c.runIn + "/G.IDX", c.runIn + "/G.VXA");
+        writeTwoMembers(caseFolder, c.runIn + "/H.IDX", c.runIn + "/H.VXA");
+        fs::create_directories(caseFolder / c.unlisted);
+        RunOptions options;
+        if (geteuid() == 0) {
+            // Root reads any folder: the run is an ordinary user's.
+            options.dropToUser = ordinaryUser;
+            fs::permissions(caseFolder.path(), fs::perms::all);
+            fs::permissions(work, fs::perms::all);
+        }
+        fs::permissions(caseFolder / c.unlisted, writeAndEnter);
+
+        const RunResult result = runProgram(program, c.arguments, work, options);
+
+        fs::permissions(caseFolder / c.unlisted, fs::perms::owner_all);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+        for (const std::string& made : c.made)
+            EXPECT_EQ(folderEntries(work + "/" + made), (std::vector<std::string>{"A.BIN", "B.BIN"})) << made;
+    }
+}
+
+// With -k a name that cannot be made because it is not there and the folder
+// refuses it is no name kept: it fails as without -k.
+TEST_F(VoxaunpackHazards, KeepingFailsAMemberTheFolderRefuses)
+{
+    SKIP_ON_WINDOWS_BUILD("folder permissions of another user; Wine runs only as the owner of its prefix");
+    SKIP_WHERE_THE_ORDINARY_USER_CANNOT_RUN_PROGRAMS();
+    writeTwoMembers(folder, "X.IDX", "X.VXA");
+    fs::create_directory(folder / "out");
+    RunOptions options;
+    if (geteuid() == 0) {
+        // Root writes into any folder: the run is an ordinary user's.
+        options.dropToUser = ordinaryUser;
+        fs::permissions(folder.path(), fs::perms::all);
+    }
+    fs::permissions(folder / "out", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
+                                        | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+    const RunResult result = run({"-k", "-d", "out", "X.IDX"}, options);
+
+    fs::permissions(folder / "out", fs::perms::owner_all);
+    EXPECT_EQ(result.out, listing("X.VXA", twoMembers, 0));
+    EXPECT_EQ(result.err, text::writeFailed);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(folderEntries(folder / "out"), std::vector<std::string>{});
 }
 
 // A member whose file would be the index or the data file, by its name or

@@ -1,7 +1,6 @@
 // The Windows build in a console of its own, as for an archive dropped on
 // it in Explorer: it asks for a key before the console closes, and only
-// then. Under Wine a program started straight from a terminal is alone in
-// its console, as such a program is.
+// then. The console tests make such a console with console_launcher.exe.
 #include "../fixture/fixture.hpp"
 #include "build_under_test.hpp"
 #include "console_screen.hpp"

@@ -96,4 +96,21 @@ TEST_F(WindowsResources, EveryProgramCarriesTheProjectsVersionAndAManifest)
     }
 }
 
+// The project's version may end in 0: the resources of version_info carry
+// 2.5.7, set where it is built, from the same templates.
+TEST_F(WindowsResources, EveryNumberOfTheVersionIsInItsPlace)
+{
+    const std::string program = programUnderTest("version_info", "");
+
+    Resources resources = resourcesOf(program);
+
+    EXPECT_EQ(resources.values["FileVersionNumber"], "2.5.7.0");
+    EXPECT_EQ(resources.values["ProductVersionNumber"], "2.5.7.0");
+    EXPECT_EQ(resources.values["FileVersion"], "2.5.7");
+    EXPECT_EQ(resources.values["ProductVersion"], "2.5.7");
+    EXPECT_EQ(resources.values["OriginalFilename"], "version_info.exe");
+    EXPECT_NE(resources.manifest.find("name=\"voxa-extract.version_info\" version=\"2.5.7.0\""), std::string::npos)
+        << resources.manifest;
+}
+
 }  // namespace

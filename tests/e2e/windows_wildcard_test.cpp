@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/xattr.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -197,6 +199,30 @@ TEST(WindowsWildcards, AFoundNameHoldingASeparatorIsPassedOver)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(folderEntries(folder / "sub"), subBefore);
     EXPECT_EQ(folderEntries(folder / "A"), std::vector<std::string>{"M.TXT"});
+}
+
+// A system file is passed over as dir passes it over; named in full it is
+// still an archive. Wine keeps a file's DOS attributes in the extended
+// attribute user.DOSATTRIB, as attrib +s writes it.
+TEST(WindowsWildcards, ASystemFileIsPassedOver)
+{
+    SKIP_UNLESS_WINDOWS_BUILD();
+    TempFolder folder;
+    for (const char* stem : {"A", "AB", "B"})
+        writeArchive(folder.path(), stem);
+    const std::string system = "0x4";
+    if (setxattr((folder / "B.IDX").c_str(), "user.DOSATTRIB", system.data(), system.size(), 0) != 0)
+        GTEST_SKIP() << "the temporary folder's file system keeps no extended attributes, where Wine keeps the "
+                        "system attribute";
+
+    const RunResult found = runProgram(voxaunpack, {"-l", "*.IDX"}, folder.path());
+    const RunResult named = runProgram(voxaunpack, {"-l", "B.IDX"}, folder.path());
+
+    EXPECT_EQ(found.out, "A.IDX:\n" + listingOf("A.VXA") + "\nAB.IDX:\n" + listingOf("AB.VXA"));
+    EXPECT_EQ(found.err, "");
+    EXPECT_EQ(found.status, 0);
+    EXPECT_EQ(named.out, listingOf("B.VXA"));
+    EXPECT_EQ(named.status, 0);
 }
 
 // The argument comes from the wide command line, and so do the names

@@ -50,6 +50,8 @@ TEST(MemberChoice, PatternsMatchWholeNames)
         {"**.T*T", "A.TXT", sjis, true},
         {"*A*B", "AAAAAAAAAC", sjis, false},
         {"*.BMP*", "TITLE.BMP", sjis, true},
+        {"README.TXT**", "README.TXT", sjis, true},
+        {"README.TXT*?**", "README.TXT", sjis, false},
         // ?: exactly one character.
         {"???", "000", sjis, true},
         {"??", "000", sjis, false},
@@ -181,6 +183,10 @@ TEST(MemberChoice, MultiByteCharactersCountAsOne)
         {"???", "\xe6\x97", utf8, false},
         {"??", "\xe6\x97", utf8, true},
         {"?", "\x93", sjis, true},
+        // A lead byte whose next byte is no trail byte is a character alone.
+        {"*.TXT", "AB\x81.TXT", sjis, true},
+        {"AB?.TXT", "AB\x81.TXT", sjis, true},
+        {"AB?", "AB\x81\x7f", sjis, false},
     };
     expectMatches(cases);
 }
