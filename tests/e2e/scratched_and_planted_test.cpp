@@ -375,6 +375,7 @@ TEST(PlantedLink, TheCutFolderIsNeverALink)
         writeFileBytes(f + "/shared/GAME.IDX", voxaIndexBytes({"VOXA", members}));
         writeFileBytes(f + "/shared/GAME.VXA", data);
         writeFileBytes(f + "/shared/CUT.DAT", cut);
+        writeFileBytes(f + "/shared/EMPTY.DAT", ripaFileBytes({"RIPA DAT", 0, {}, {}, 16}));
         fs::create_directory_symlink(target, f + "/" + link);
     };
     const std::string gameHeader = "DATA TYPE:VOXA  FILES:2\nshared/GAME.VXA\n";
@@ -395,6 +396,17 @@ TEST(PlantedLink, TheCutFolderIsNeverALink)
         Tree made;  // nothing else may change
     };
     const std::vector<Case> cases = {
+        // A table of no pieces still gets its folder: the one cut from the
+        // argument, which may not be a link.
+        {"a file of no pieces, a link to a folder",
+         ripacut,
+         {"shared/EMPTY.DAT"},
+         "shared/EMPTY",
+         "../victim",
+         "",
+         text::folderNotMade,
+         2,
+         {}},
         {"a link to a folder",
          voxaunpack,
          {"shared/GAME.IDX"},
