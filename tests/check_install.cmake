@@ -1,6 +1,8 @@
 # Installs the build into a fresh prefix under WORK and runs the installed
-# programs on the shipped samples, as a user who installed them would, and
-# lints the installed pages with groff and mandoc (skipped without them):
+# programs on the shipped samples, as a user who installed them would,
+# lints the installed pages with groff and mandoc, and checks that each
+# page tells of every option its program's --help names (skipped without
+# them):
 #   cmake -DBUILD=... -DSAMPLES=... -DWORK=... -DVERSION=... -DGROFF=... -DMANDOC=... -P check_install.cmake
 file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
@@ -11,7 +13,8 @@ endif()
 
 foreach(file IN ITEMS bin/voxaunpack bin/ripacut bin/voxapack bin/ripajoin share/man/man1/voxaunpack.1.gz
                       share/man/man1/ripacut.1.gz share/man/man1/voxapack.1.gz share/man/man1/ripajoin.1.gz
-                      share/doc/voxa-extract/README.md share/doc/voxa-extract/copyright
+                      share/doc/voxa-extract/README.md share/doc/voxa-extract/FORMATS.md
+                      share/doc/voxa-extract/copyright
                       share/doc/voxa-extract/changelog.Debian.gz share/doc/voxa-extract/changelog.gz)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "not installed: ${file}")
@@ -130,6 +133,27 @@ foreach(page IN ITEMS voxaunpack.1 ripacut.1 voxapack.1 ripajoin.1)
     if(NOT status EQUAL 0 OR NOT warnings STREQUAL "" OR NOT errors STREQUAL "")
       message(FATAL_ERROR "mandoc on ${page}:\n${warnings}${errors}")
     endif()
+  endif()
+
+  # Every option the help names (-l, --list, --like, --help, ...) is told
+  # of in the page: the page as read, on lines long enough that no option
+  # is broken, each option standing as a word of its own.
+  if(GROFF)
+    string(REGEX REPLACE "\\.1$" "" program ${page})
+    execute_process(COMMAND ${prefix}/bin/${program} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+    execute_process(COMMAND ${GROFF} -k -rHY=0 -rLL=2000n -man -Tutf8 -P-cbou ${path} OUTPUT_VARIABLE rendered)
+    string(REGEX MATCHALL "(^|[ ,|])--?[A-Za-z][-A-Za-z]*" named "${help}")
+    list(TRANSFORM named REPLACE "^[ ,|]" "")
+    list(REMOVE_DUPLICATES named)
+    if(NOT status EQUAL 0 OR NOT named MATCHES "--help;")
+      message(FATAL_ERROR "${program} --help: status ${status}, options ${named}:\n${help}")
+    endif()
+    foreach(option IN LISTS named)
+      string(REPLACE "-" "\\-" pattern ${option})
+      if(NOT rendered MATCHES "(^|[^-A-Za-z])${pattern}($|[^-A-Za-z])")
+        message(FATAL_ERROR "${page} does not tell of ${option}, which ${program} --help names")
+      endif()
+    endforeach()
   endif()
 endforeach()
 # Everything else passed; pages that were not linted are still no pass.

@@ -1,7 +1,9 @@
 # Makes the packages of a build in WORK and checks that each holds the
-# programs, the manual pages (as text for Windows), the README, the
-# changelog and the licence (for Windows, the texts with CR LF line ends),
-# that the .deb's changelogs are of the
+# programs, the manual pages, the README, the description of the formats,
+# the changelog and the licence; that the Windows .zip holds its own README
+# and not the Linux one, its texts as Windows editors read them (UTF-8 with
+# a byte order mark, CR LF line ends, the pages without hyphen-broken
+# words) and the samples as shipped; that the .deb's changelogs are of the
 # package's version and release date, and that it names the libraries it
 # depends on:
 #   cmake -DCPACK_CONFIG=... -DWORK=... [-DWINDOWS=ON] -P check_packages.cmake
@@ -15,12 +17,15 @@ if(NOT status EQUAL 0)
 endif()
 
 if(WINDOWS)
-  set(wanted voxaunpack.exe ripacut.exe voxapack.exe ripajoin.exe voxaunpack.txt ripacut.txt voxapack.txt ripajoin.txt
-             README.md CHANGELOG.md LICENSE)
+  set(texts README.txt CHANGELOG.txt LICENSE.txt FORMATS.txt voxaunpack.txt ripacut.txt voxapack.txt ripajoin.txt)
+  set(samples_folder ${CMAKE_CURRENT_LIST_DIR}/../samples)
+  file(GLOB samples LIST_DIRECTORIES false RELATIVE ${samples_folder} ${samples_folder}/*)
+  list(TRANSFORM samples PREPEND samples/ OUTPUT_VARIABLE packaged_samples)
+  set(wanted voxaunpack.exe ripacut.exe voxapack.exe ripajoin.exe ${texts} ${packaged_samples})
 else()
   set(wanted bin/voxaunpack bin/ripacut bin/voxapack bin/ripajoin share/man/man1/voxaunpack.1.gz
              share/man/man1/ripacut.1.gz share/man/man1/voxapack.1.gz share/man/man1/ripajoin.1.gz
-             share/doc/voxa-extract/README.md share/doc/voxa-extract/copyright
+             share/doc/voxa-extract/README.md share/doc/voxa-extract/FORMATS.md share/doc/voxa-extract/copyright
              share/doc/voxa-extract/changelog.Debian.gz share/doc/voxa-extract/changelog.gz)
 endif()
 function(expect_contents package listing)
@@ -40,23 +45,53 @@ if(WINDOWS)
   endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${zips} OUTPUT_VARIABLE listing)
   expect_contents(${zips} "${listing}")
-  # Every text ends its lines in CR LF, which every Windows editor shows.
+  # The Linux README, with its shell steps, is no help on Windows.
+  if(listing MATCHES "README\\.md\n")
+    message(FATAL_ERROR "${zips} holds README.md, the Linux README:\n${listing}")
+  endif()
   set(unpacked ${WORK}/unpacked)
   file(MAKE_DIRECTORY ${unpacked})
   execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${zips} WORKING_DIRECTORY ${unpacked})
-  foreach(text IN ITEMS README.md CHANGELOG.md LICENSE voxaunpack.txt ripacut.txt voxapack.txt ripajoin.txt)
-    file(GLOB_RECURSE found ${unpacked}/*/${text})
-    if(NOT found)
-      message(FATAL_ERROR "${text} is not in the unpacked ${zips}")
-    endif()
+  file(GLOB top ${unpacked}/*)
+  foreach(text IN LISTS texts)
     # As bytes, "0d;0a;...": file(READ) of text drops the CRs.
-    file(READ ${found} hex HEX)
+    file(READ ${top}/${text} hex HEX)
     string(REGEX REPLACE "(..)" "\\1;" bytes "${hex}")
+    # A byte order mark, by which Notepad knows UTF-8 from the code page.
+    if(NOT bytes MATCHES "^ef;bb;bf;")
+      message(FATAL_ERROR "${text} in ${zips} does not start with a UTF-8 byte order mark")
+    endif()
+    # Every line ends in CR LF, which every Windows editor shows.
     string(REPLACE "0d;0a;" "" without_crlf "${bytes}")
     string(FIND "${without_crlf}" "0a;" bare_lf)
+    string(FIND "${without_crlf}" "0d;" bare_cr)
     string(FIND "${bytes}" "0d;0a;" crlf)
-    if(NOT bare_lf EQUAL -1 OR crlf EQUAL -1)
+    if(NOT bare_lf EQUAL -1 OR NOT bare_cr EQUAL -1 OR crlf EQUAL -1)
       message(FATAL_ERROR "${text} in ${zips} does not end every line in CR LF")
+    endif()
+    # No word broken with a hyphen, U+2010 (e2 80 90), or a soft hyphen,
+    # U+00AD (c2 ad), which a search or an option copied into cmd would
+    # not find, and no backspace of overstriking.
+    if(bytes MATCHES "(^|;)(e2;80;90|c2;ad|08);")
+      message(FATAL_ERROR "${text} in ${zips} holds a hyphen of a broken word, a soft hyphen or a backspace")
+    endif()
+  endforeach()
+  # The pages are the pages, rendered whole.
+  string(ASCII 239 187 191 bom)
+  foreach(program IN ITEMS voxaunpack ripacut voxapack ripajoin)
+    file(READ ${top}/${program}.txt page)
+    string(TOUPPER ${program} title)
+    if(NOT page MATCHES "^${bom}${title}\\(1\\)" OR NOT page MATCHES "\nEXIT STATUS\r?\n"
+       OR NOT page MATCHES "\nSEE ALSO\r?\n")
+      message(FATAL_ERROR "${program}.txt in ${zips} is not the whole page:\n${page}")
+    endif()
+  endforeach()
+  # The samples, byte for byte, to try the programs on.
+  foreach(sample IN LISTS samples)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${samples_folder}/${sample} ${top}/samples/${sample}
+                    RESULT_VARIABLE differs)
+    if(NOT differs EQUAL 0)
+      message(FATAL_ERROR "samples/${sample} in ${zips} is not the shipped sample")
     endif()
   endforeach()
   return()
