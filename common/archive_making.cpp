@@ -30,8 +30,15 @@ bool addSourceFiles(const std::vector<const char*>& arguments, TakesName takes, 
 {
     for (const char* argument : arguments) {
         const std::string given = argument;
-        if (!isFolder(argument)) {
-            files.push_back({given, given.substr(lastPathPartStart(given)), {}, 0});
+        // A name that ends in a separator means a folder, even one that is
+        // not there: its listing then says why.
+        if (!isFolder(argument) && lastPathPartStart(given) < given.size()) {
+            // On Windows a pattern stands for the files it matches, as for
+            // the unpackers' archives; elsewhere the shell has expanded it.
+            std::vector<std::string> named;
+            addArchivesNamedBy(argument, named);
+            for (const std::string& path : named)
+                files.push_back({path, path.substr(lastPathPartStart(path)), {}, 0});
             continue;
         }
         std::vector<std::string> names;

@@ -354,6 +354,26 @@ TEST(Voxapack, AFolderStandsForItsPlainFilesInNameOrder)
                           "Z.TXT               1 2004/11/28 13:18:22 0000000b\n");
 }
 
+// Windows programs expand their own patterns, the packers' too; elsewhere
+// the shell has, and a pattern is a name.
+TEST(Voxapack, APatternStandsForTheFilesItMatchesOnWindows)
+{
+    TempFolder folder;
+    for (const char* name : {"B.TXT", "A.TXT", "C.BIN"})
+        writeFileAt(folder / name, bytesOfText(name), 1101647902);
+
+    const RunResult result = runProgram(voxapack, {"-q", "NEW.IDX", "*.TXT"}, folder.path());
+
+    if (!testingWindowsBuild()) {
+        EXPECT_EQ(result.status, 2) << "no file is named *.TXT";
+        EXPECT_FALSE(fs::exists(folder / "NEW.IDX"));
+        return;
+    }
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(textOf(readFileBytes(folder / "NEW.VXA")), "A.TXTB.TXT");
+}
+
 TEST(Voxapack, JapaneseNamesAreStoredInShiftJisAndComeBackAsTheyWere)
 {
     // 日本語.TXT in kanji and ﾀｲﾄﾙ.BMP in half-width katakana, in UTF-8.
@@ -668,6 +688,13 @@ TEST(Voxapack, RefusesWhatTheArchiveCannotHoldAndWritesNothing)
          {"NEW.IDX", "IN.TXT", "MISSING"},
          fileOf("IN.TXT"),
          packText::sourceNotRead("MISSING"),
+         2},
+        // A name ending in a separator means a folder, there or not.
+        {"a folder that is not there",
+         voxapack,
+         {"NEW.IDX", "IN.TXT", "MISSING/"},
+         fileOf("IN.TXT"),
+         packText::folderNotRead("MISSING/"),
          2},
         {"a type of nine bytes",
          voxapack,
