@@ -6,6 +6,7 @@
 #include "expected_text.hpp"
 #include "file_systems.hpp"
 #include "file_tree.hpp"
+#include "run_cases.hpp"
 #include "run_program.hpp"
 
 #include <gtest/gtest.h>
@@ -71,34 +72,6 @@ void layOutCut(const std::string& folder)
 {
     writeFileBytes(folder + "/CUT.DAT", cutBytes);
     fs::create_directories(folder + "/CUT/001");
-}
-
-struct RunCase {
-    const char* title;
-    const std::string& program;
-    std::vector<std::string> arguments;
-    std::function<void(const std::string&)> layOut;  // the inputs, in the run's folder
-    std::string out;                                 // as written, byte for byte
-    std::string err;
-    int status;
-    Tree made;  // what the run adds, byte for byte; nothing else may change
-};
-
-void expectRuns(const std::vector<RunCase>& cases, const RunOptions& options = {})
-{
-    for (const RunCase& c : cases) {
-        SCOPED_TRACE(c.title);
-        TempFolder folder;
-        c.layOut(folder.path());
-        const Tree expected = withFiles(treeBelow(folder.path()), c.made);
-
-        const RunResult result = runProgram(c.program, c.arguments, folder.path(), options);
-
-        EXPECT_EQ(result.out, c.out);
-        EXPECT_EQ(result.err, c.err);
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(treeBelow(folder.path()), expected);
-    }
 }
 
 TEST(ContinueOption, GoesOnPastEachMemberThatFailsAndNamesThem)

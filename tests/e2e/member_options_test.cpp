@@ -4,6 +4,7 @@
 #include "build_under_test.hpp"
 #include "expected_text.hpp"
 #include "file_tree.hpp"
+#include "run_cases.hpp"
 #include "run_program.hpp"
 
 #include <gtest/gtest.h>
@@ -98,36 +99,6 @@ void layOutAll(const std::string& folder)
     layOutGame(folder);
     layOutOther(folder);
     layOutCut(folder);
-}
-
-struct OptionCase {
-    const char* title;
-    const std::string& program;
-    std::vector<std::string> arguments;
-    std::function<void(const std::string&)> layOut;  // the inputs, in the run's folder
-    std::string out;  // standard output as written, byte for byte (line ends as on Linux)
-    std::string err;
-    int status;
-    Tree made;  // what the run adds or changes, byte for byte; nothing else may change
-};
-
-// Standard output as written: a Windows build's text lines end in CR LF,
-// its piped bytes are exactly the members'.
-void expectRuns(const std::vector<OptionCase>& cases, bool rawOutput = false)
-{
-    for (const OptionCase& c : cases) {
-        SCOPED_TRACE(c.title);
-        TempFolder folder;
-        c.layOut(folder.path());
-        const Tree expected = withFiles(treeBelow(folder.path()), c.made);
-
-        const RunResult result = runProgram(c.program, c.arguments, folder.path());
-
-        EXPECT_EQ(rawOutput ? result.rawOut : result.out, c.out);
-        EXPECT_EQ(result.err, c.err);
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(treeBelow(folder.path()), expected);
-    }
 }
 
 Tree gameFiles(bool readme, bool title, bool notes)
@@ -410,7 +381,7 @@ TEST(PipeOption, SendsTheChosenMembersBytesAloneToStandardOutput)
             {"ripacut, every piece", ripacut, {"CUT.DAT", "-p"}, layOutCut, piece0 + piece1 + piece2, "", 0, {}},
             {"ripacut, line ends unchanged", ripacut, {"-p", "T.DAT"}, withLines, std::string(32, '\n'), "", 0, {}},
         },
-        true);
+        {}, OutputForm::raw);
 }
 
 TEST(PipeOption, OneMemberIntoAFileAndAPipeByteForByte)
@@ -618,7 +589,7 @@ TEST(KeepOption, WhateverHasTheNameIsLeftAndNeverFollowed)
         layOutCut(f);
         fs::create_directories(f + "/CUT/000");
     };
-    std::vector<OptionCase> cases = {
+    std::vector<RunCase> cases = {
         {"a folder", voxaunpack, {"-k", "GAME.IDX"}, withFolderOnly, gameHeader + readmeLine + titleLine + notesLine,
          "", 0, {{"GAME/README.TXT", readmeBytes}, {"GAME/NOTES.TXT", notesBytes}}},
         {"a file written earlier in the run", voxaunpack, {"--keep", "TWIN.IDX"}, withTwins,
@@ -692,7 +663,7 @@ TEST(LowerCaseOption, FilesAreNamedInLowerCaseAndListedAsStored)
         fs::create_directory(f + "/GAME");
         writeFileBytes(f + "/GAME/title.bmp", patternBytes(3, 21));
     };
-    std::vector<OptionCase> cases = {
+    std::vector<RunCase> cases = {
         {"ASCII names", voxaunpack, {"-L", "GAME.IDX"}, layOutGame, gameHeader + readmeLine + titleLine + notesLine,
          "", 0, lowered},
         {"chosen by any case", voxaunpack, {"GAME.IDX", "--lower-case", "-i", "TITLE.BMP"}, layOutGame,

@@ -6,6 +6,7 @@
 #include "expected_text.hpp"
 #include "file_systems.hpp"
 #include "file_tree.hpp"
+#include "run_cases.hpp"
 #include "run_program.hpp"
 
 #include <gtest/gtest.h>
@@ -64,34 +65,6 @@ void layOutBoth(const std::string& folder)
 {
     layOutGame(folder);
     layOutCut(folder);
-}
-
-struct OptionCase {
-    const char* title;
-    const std::string& program;
-    std::vector<std::string> arguments;
-    std::function<void(const std::string&)> layOut;  // the inputs, in the run's folder
-    std::string out;
-    std::string err;
-    int status;
-    Tree made;  // what the run adds, byte for byte; nothing else may change
-};
-
-void expectRuns(const std::vector<OptionCase>& cases, const RunOptions& options = {})
-{
-    for (const OptionCase& c : cases) {
-        SCOPED_TRACE(c.title);
-        TempFolder folder;
-        c.layOut(folder.path());
-        const Tree expected = withFiles(treeBelow(folder.path()), c.made);
-
-        const RunResult result = runProgram(c.program, c.arguments, folder.path(), options);
-
-        EXPECT_EQ(result.out, c.out);
-        EXPECT_EQ(result.err, c.err);
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(treeBelow(folder.path()), expected);
-    }
 }
 
 TEST(OptionGrammar, OptionsBeforeTheArchiveAreRead)
@@ -211,7 +184,7 @@ TEST(OptionGrammar, EveryOtherCommandLineSaysWhyGetsTheUsageLineAndTouchesNothin
         {{"GAME.IDX", "GAME.IDX", "--directory=B", "-d", "A"}, givenTwice("-d")},
         {{"-d", "OUT", "--"}, noArchive},
     };
-    std::vector<OptionCase> cases;
+    std::vector<RunCase> cases;
     for (const std::string* program : {&voxaunpack, &ripacut}) {
         for (const RefusedLine& line : refused) {
             std::vector<std::string> forProgram = line.arguments;
@@ -543,7 +516,7 @@ TEST(LowerCaseDataFile, IsTheDataFileWhenNothingHasTheUpperCaseName)
     const std::string header = "DATA TYPE:VOXA  FILES:1\n";
     // Windows finds a name in any case, and prints the name it looked for.
     const bool anyCase = testingWindowsBuild();
-    std::vector<OptionCase> cases = {
+    std::vector<RunCase> cases = {
         {"game.idx with game.vxa", voxaunpack, {"game.idx"}, archive("game.idx", {{"game.vxa", lower}}),
          header + (anyCase ? "game.VXA\n" : "game.vxa\n") + line, "", 0, member("game/", lower)},
         {"listed", voxaunpack, {"-l", "game.idx"}, archive("game.idx", {{"game.vxa", lower}}),
