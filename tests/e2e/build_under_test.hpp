@@ -3,6 +3,8 @@
 // files.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 bool testingWindowsBuild();
@@ -52,3 +54,23 @@ bool windowsBuildRunsAsRoot();
         if (windowsBuildRunsAsRoot())                                                                                  \
             GTEST_SKIP() << "Wine: run as root, it writes read-only files as well";                                    \
     } while (false)
+
+// The fixture of tests that hold for the Windows build alone: they skip
+// natively.
+class WindowsBuildOnly : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!testingWindowsBuild())
+            GTEST_SKIP() << "runs against the Windows build only (tests/run-windows-tests)";
+    }
+};
+
+// Text with every "\n" as the CR LF a Windows program writes.
+inline std::string withCrLf(const std::string& text)
+{
+    std::string converted;
+    for (const char c : text)
+        converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return converted;
+}

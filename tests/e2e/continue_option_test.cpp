@@ -25,13 +25,6 @@ std::string memberLine(const std::string& name, unsigned size, unsigned offset)
     return listingLine(name, size, offset) + "\n";
 }
 
-// 書き込めなかったファイル: N 個: NAMES
-std::string notWrittenLine(int count, const std::string& names)
-{
-    return "\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b: "
-           + std::to_string(count) + " \x8c\xc2: " + names + "\n";
-}
-
 // KEEP.IDX with KEEP.VXA: good members around a name that would leave the
 // folder, one whose name a folder holds, and one short of data.
 const Bytes keepData = patternBytes(40, 3);

@@ -297,14 +297,7 @@ TEST(ShippedSamples, UnpackIntoTheFilesTheyHold)
     EXPECT_EQ(folderEntries(folder / "RIPA").size(), 3u);
 }
 
-class WindowsRedirectedStreams : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!testingWindowsBuild())
-            GTEST_SKIP() << "runs against the Windows build only (tests/run-windows-tests)";
-    }
-};
+using WindowsRedirectedStreams = WindowsBuildOnly;
 
 // With one stream on the console and the other redirected into a file,
 // each goes where it was sent: the console shows its text, the file gets

@@ -114,3 +114,11 @@ inline std::string summaryLine(bool ofIndexes, int count, int total, const std::
     return std::to_string(total) + " \x8c\xc2\x92\x86 " + std::to_string(count) + " \x8c\xc2\x82\xcc" + what
            + "\x82\xaa\x8a\xae\x97\xb9\x82\xb5\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd: " + list + "\n";
 }
+
+// The line that ends an archive that went on past members it could not
+// write (-c): 書き込めなかったファイル: N 個: NAMES
+inline std::string notWrittenLine(int count, const std::string& names)
+{
+    return "\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b: "
+           + std::to_string(count) + " \x8c\xc2: " + names + "\n";
+}

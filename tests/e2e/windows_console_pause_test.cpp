@@ -46,14 +46,6 @@ std::string readFileString(const std::string& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::string withCrLf(const std::string& text)
-{
-    std::string converted;
-    for (const char c : text)
-        converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return converted;
-}
-
 const std::string listingOfA = "DATA TYPE:VOXA  FILES:1\n"
                                "A.VXA\n"
                                "README.TXT          4 2004/11/28 13:18:22 00000000\n";

@@ -23,14 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WindowsMessages : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!testingWindowsBuild())
-            GTEST_SKIP() << "runs against the Windows build only (tests/run-windows-tests)";
-    }
-};
+using WindowsMessages = WindowsBuildOnly;
 
 // Wine takes the user's UI language from LC_MESSAGES, else LANG, and the
 // code page from LANG alone; an empty LC_MESSAGES is none.
@@ -43,14 +36,6 @@ RunOptions inLocale(const std::string& lang, const std::string& messages)
 
 const RunOptions english = inLocale("en_US.UTF-8", "");
 const RunOptions japanese = inLocale("ja_JP.UTF-8", "");
-
-std::string withCrLf(const std::string& text)
-{
-    std::string converted;
-    for (const char c : text)
-        converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return converted;
-}
 
 // Wine's own English text for ERROR_FILE_NOT_FOUND.
 const std::string fileNotFound = "File not found";

@@ -19,21 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WindowsRescue : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!testingWindowsBuild())
-            GTEST_SKIP() << "runs against the Windows build only (tests/run-windows-tests)";
-    }
-};
-
-// 書き込めなかったファイル: N 個: NAMES
-std::string notWrittenLine(int count, const std::string& names)
-{
-    return "\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b: "
-           + std::to_string(count) + " \x8c\xc2: " + names + "\n";
-}
+using WindowsRescue = WindowsBuildOnly;
 
 // W.IDX with W.VXA: members Windows cannot make between good ones.
 const Bytes data = patternBytes(12, 31);

@@ -13,14 +13,7 @@
 
 namespace {
 
-class WindowsResources : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!testingWindowsBuild())
-            GTEST_SKIP() << "runs against the Windows build only (tests/run-windows-tests)";
-    }
-};
+using WindowsResources = WindowsBuildOnly;
 
 struct Resources {
     std::map<std::string, std::string> values;  // NAME=value lines of version_info

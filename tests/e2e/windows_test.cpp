@@ -20,14 +20,7 @@ namespace {
 const std::string nativeVoxaunpack = VOXAUNPACK_PROGRAM;
 const std::string nativeRipacut = RIPACUT_PROGRAM;
 
-class WindowsBuild : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!testingWindowsBuild())
-            GTEST_SKIP() << "runs against the Windows build only (tests/run-windows-tests)";
-    }
-};
+using WindowsBuild = WindowsBuildOnly;
 
 struct FileState {
     Bytes bytes;
@@ -52,14 +45,6 @@ std::map<std::string, FileState> filesBelow(const std::string& folder, bool from
                                                              static_cast<long long>(status.st_mtime)};
     }
     return files;
-}
-
-std::string withCrLf(const std::string& text)
-{
-    std::string converted;
-    for (const char c : text)
-        converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return converted;
 }
 
 std::vector<std::string> namesOf(const std::map<std::string, FileState>& files)
