@@ -25,14 +25,15 @@ int readLikeArchive(const char* path, HeaderWindow& window)
     return status::complete;
 }
 
-bool addSourceFiles(const std::vector<const char*>& arguments, TakesName takes, ComesBefore before,
-                    std::vector<SourceFile>& files, std::string& failedFolder)
+int addSourceFiles(const std::vector<const char*>& arguments, TakesName takes, ComesBefore before,
+                   std::vector<SourceFile>& files)
 {
     for (const char* argument : arguments) {
         const std::string given = argument;
         // A name that ends in a separator means a folder, even one that is
         // not there: its listing then says why.
-        if (!isFolder(argument) && lastPathPartStart(given) < given.size()) {
+        const bool endsInSeparator = lastPathPartStart(given) == given.size();
+        if (!isFolder(argument) && !endsInSeparator) {
             // On Windows a pattern stands for the files it matches, as for
             // the unpackers' archives; elsewhere the shell has expanded it.
             std::vector<std::string> named;
@@ -42,19 +43,16 @@ bool addSourceFiles(const std::vector<const char*>& arguments, TakesName takes, 
             continue;
         }
         std::vector<std::string> names;
-        if (!listPlainFiles(argument, names)) {
-            failedFolder = given;
-            return false;
-        }
+        if (!listPlainFiles(argument, names))
+            return fail(message::folderNotRead, status::writeError, {{}, {pathField(given)}, true});
         names.erase(
             std::remove_if(names.begin(), names.end(), [takes](const std::string& name) { return !takes(name); }),
             names.end());
         std::sort(names.begin(), names.end(), before);
-        const bool endsInSeparator = lastPathPartStart(given) == given.size();
         for (const std::string& name : names)
             files.push_back({endsInSeparator ? given + name : given + "/" + name, name, {}, 0});
     }
-    return true;
+    return status::complete;
 }
 
 SourceRead readSourceFile(SourceFile& file, std::int64_t limit)
@@ -75,6 +73,11 @@ SourceRead readSourceFile(SourceFile& file, std::int64_t limit)
     }
     file.bytes.resize(got);
     return SourceRead::read;
+}
+
+int reportSourceNotRead(const SourceFile& file)
+{
+    return fail(message::sourceNotRead, status::writeError, {{}, {pathField(file.path)}, true});
 }
 
 StagedFile::~StagedFile()
@@ -116,4 +119,9 @@ bool StagedFile::commit()
         return false;
     path_.clear();
     return true;
+}
+
+int reportNotWritten(const StagedFile& file)
+{
+    return fail(message::archiveNotWritten, status::writeError, {{}, {pathField(file.target())}, true});
 }

@@ -32,10 +32,10 @@ using ComesBefore = bool (*)(const std::string& name, const std::string& other);
 
 // Adds the files that the arguments name to files, in the order given: a
 // file as it is, a folder as those of its plain files that takes accepts,
-// in the order before sets. False, with failedFolder, when a folder
+// in the order before sets. Returns the status, reported when a folder
 // cannot be read.
-bool addSourceFiles(const std::vector<const char*>& arguments, TakesName takes, ComesBefore before,
-                    std::vector<SourceFile>& files, std::string& failedFolder);
+int addSourceFiles(const std::vector<const char*>& arguments, TakesName takes, ComesBefore before,
+                   std::vector<SourceFile>& files);
 
 enum class SourceRead {
     read,
@@ -46,6 +46,9 @@ enum class SourceRead {
 // Reads all of file's bytes, and its modification time; a file of more
 // than limit bytes is not read.
 SourceRead readSourceFile(SourceFile& file, std::int64_t limit);
+
+// Reports a file that could not be read, and returns the status.
+int reportSourceNotRead(const SourceFile& file);
 
 // A file written beside its target, under a name of its own, and put in
 // the target's place by commit once it is complete. Removed unless it was
@@ -73,3 +76,7 @@ private:
     std::string path_;
     int file_ = -1;
 };
+
+// Reports a staged file that could not be written or put in place, and
+// returns the status.
+int reportNotWritten(const StagedFile& file);

@@ -15,11 +15,11 @@ bool goesOnAfterFailure(const RunSettings& settings, ArchiveOutcome& outcome, st
     return true;
 }
 
-int endOfArchive(const ArchiveOutcome& outcome, const MessageText& dataEnded, const EnglishNoun& noun)
+int endOfArchive(const ArchiveOutcome& outcome, const EnglishNoun& noun)
 {
     int result = status::complete;
     if (!outcome.shortOfData.empty())
-        result = fail(dataEnded, status::dataShort,
+        result = fail(message::dataEnded, status::dataShort,
                       {{}, {countField(outcome.shortOfData.count(), noun), outcome.shortOfData.listField()}, false});
     if (!outcome.notWritten.empty())
         result = fail(message::notWritten, status::writeError,

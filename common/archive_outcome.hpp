@@ -19,8 +19,8 @@ struct ArchiveOutcome {
 bool goesOnAfterFailure(const RunSettings& settings, ArchiveOutcome& outcome, std::string_view memberName);
 
 // The end of an archive whose every member was handled: the message of
-// short data (dataEnded, {1} how many of noun, {2} their names), then the
+// short data (how many of noun, and their names), then the
 // line that names the members not written. Returns the archive's status:
 // a write failure when any was not written, else short data, else
 // complete.
-int endOfArchive(const ArchiveOutcome& outcome, const MessageText& dataEnded, const EnglishNoun& noun);
+int endOfArchive(const ArchiveOutcome& outcome, const EnglishNoun& noun);

@@ -19,31 +19,16 @@ void nameArchiveInMessages(const RunSettings& settings, const char* archive, boo
     setMessageArchive(archive, severalArchives || outputHidden, outputHidden);
 }
 
-// The archives that did not complete, with their statuses.
-struct Failures {
-    int count = 0;
-    std::string list;
-
-    void add(const std::string& archive, int status)
-    {
-        if (count < NamedMembers::namesShown) {
-            if (count > 0)
-                list += ", ";
-            list += joinedText(
-                filledText(chosenText(message::archiveAndStatus), {pathField(archive), numberField(status)}));
-        }
-        ++count;
-    }
-};
-
-void printSummary(const MessageText& summary, const Failures& failures, std::size_t archives)
+// Adds an archive that did not complete, with its status, to failures.
+void addFailure(NamedMembers& failures, const std::string& archive, int status)
 {
-    std::string list = failures.list;
-    if (failures.count > NamedMembers::namesShown)
-        list += " " + joinedText(filledText(chosenText(message::moreNames),
-                                            {numberField(failures.count - NamedMembers::namesShown)}));
-    printMessageLine(summary, {numberField(failures.count), numberField(static_cast<long long>(archives)),
-                               pathField(list)});
+    failures.add(joinedText(filledText(chosenText(message::archiveAndStatus), {pathField(archive), numberField(status)})));
+}
+
+void printSummary(const MessageText& summary, const NamedMembers& failures, std::size_t archives)
+{
+    printMessageLine(summary, {numberField(failures.count()), numberField(static_cast<long long>(archives)),
+                               failures.listField()});
 }
 
 // 出力フォルダを作成できません. in Japanese, as for any folder that the
@@ -90,7 +75,7 @@ int runEachArchive(const RunSettings& settings, ArchiveRun runArchive, const Mes
     HeldFolder start;
     const bool held = holdCurrentFolder(start);
     int firstFailure = status::complete;
-    Failures failures;
+    NamedMembers failures(TextOrigin::commandLine);
     for (std::size_t i = 0; i < archives.size() && !standardOutputFailed(); ++i) {
         // A listing line left open by a failure is ended by this line end
         // in a file, where the message follows it in a combined log.
@@ -106,11 +91,11 @@ int runEachArchive(const RunSettings& settings, ArchiveRun runArchive, const Mes
         if (firstFailure == status::complete)
             firstFailure = result;
         if (result != status::complete)
-            failures.add(archives[i], result);
+            addFailure(failures, archives[i], result);
     }
     releaseFolder(start);
     setMessageArchive(nullptr, false, false);
-    if (failures.count > 0)
+    if (!failures.empty())
         printSummary(summary, failures, archives.size());
     return firstFailure;
 }

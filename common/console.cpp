@@ -112,17 +112,39 @@ const char* messageArchive = nullptr;
 bool japaneseNamesArchive = false;
 bool japaneseNamesMember = false;
 
-void writeMessagePieces(const std::vector<MessageField>& pieces)
-{
-    for (const MessageField& piece : pieces)
-        writeText(stderr, piece.text, piece.origin);
-}
-
-// Standard output goes first, so that a combined log keeps the order.
-void prepareMessage()
+// One line on standard error, after what standard output holds so far, so
+// that a combined log keeps the order. In English a message line begins
+// with the program's name, and every line ends itself; the Japanese texts
+// hold their own line ends.
+void writeMessageLine(const std::vector<MessageField>& pieces, bool namesProgram)
 {
     endOpenLineOnScreen();
     std::fflush(stdout);
+    const bool english = runLanguage() == Language::english;
+    if (english && namesProgram)
+        writeText(stderr, std::string(messageProgram) + ": ", TextOrigin::commandLine);
+    for (const MessageField& piece : pieces)
+        writeText(stderr, piece.text, piece.origin);
+    if (english)
+        writeText(stderr, "\n", TextOrigin::shiftJis);
+}
+
+int printFailure(const MessageText& message, int status, const MessageNames& names)
+{
+    // Taken before anything is printed, which could fail too.
+    const std::string reason = names.withReason ? failureReasonText(lastFailure()) : std::string();
+    const bool english = runLanguage() == Language::english;
+    std::vector<MessageField> pieces;
+    if (messageArchive != nullptr && (english || japaneseNamesArchive))
+        pieces.push_back({std::string(messageArchive) + ": ", TextOrigin::commandLine});
+    if (!names.member.empty() && (english || japaneseNamesMember))
+        pieces.push_back({names.member + ": ", TextOrigin::shiftJis});
+    for (MessageField& piece : filledText(chosenText(message), names.fields))
+        pieces.push_back(std::move(piece));
+    if (english && !reason.empty())
+        pieces.push_back({": " + reason, TextOrigin::commandLine});
+    writeMessageLine(pieces, true);
+    return status;
 }
 
 }  // namespace
@@ -139,33 +161,6 @@ void setMessageArchive(const char* archive, bool namesArchive, bool namesMember)
     japaneseNamesMember = namesMember;
 }
 
-namespace {
-
-int printFailure(const MessageText& message, int status, const MessageNames& names)
-{
-    // Taken before anything is printed, which could fail too.
-    const std::string reason = names.withReason ? failureReasonText(lastFailure()) : std::string();
-    prepareMessage();
-    const bool english = runLanguage() == Language::english;
-    std::vector<MessageField> pieces;
-    if (english)
-        pieces.push_back({std::string(messageProgram) + ": ", TextOrigin::commandLine});
-    if (messageArchive != nullptr && (english || japaneseNamesArchive))
-        pieces.push_back({std::string(messageArchive) + ": ", TextOrigin::commandLine});
-    if (!names.member.empty() && (english || japaneseNamesMember))
-        pieces.push_back({names.member + ": ", TextOrigin::shiftJis});
-    for (MessageField& piece : filledText(chosenText(message), names.fields))
-        pieces.push_back(std::move(piece));
-    if (english && !reason.empty())
-        pieces.push_back({": " + reason, TextOrigin::commandLine});
-    if (english)
-        pieces.push_back({"\n", TextOrigin::shiftJis});
-    writeMessagePieces(pieces);
-    return status;
-}
-
-}  // namespace
-
 int fail(const MessageText& message, int status, const MessageNames& names)
 {
     // Piped bytes come before the message, as any printed text does; bytes
@@ -177,16 +172,7 @@ int fail(const MessageText& message, int status, const MessageNames& names)
 
 void printMessageLine(const MessageText& message, const std::vector<MessageField>& fields)
 {
-    prepareMessage();
-    const bool english = runLanguage() == Language::english;
-    std::vector<MessageField> pieces;
-    if (english)
-        pieces.push_back({std::string(messageProgram) + ": ", TextOrigin::commandLine});
-    for (MessageField& piece : filledText(chosenText(message), fields))
-        pieces.push_back(std::move(piece));
-    if (english)
-        pieces.push_back({"\n", TextOrigin::shiftJis});
-    writeMessagePieces(pieces);
+    writeMessageLine(filledText(chosenText(message), fields), true);
 }
 
 int failUsage(const MessageText* refusal, const std::vector<MessageField>& refusalFields, const MessageText& usage,
@@ -194,14 +180,10 @@ int failUsage(const MessageText* refusal, const std::vector<MessageField>& refus
 {
     if (refusal != nullptr)
         printMessageLine(*refusal, refusalFields);
-    prepareMessage();
-    // The usage line's own text is ASCII in both languages, and ends
-    // itself: its bytes are those it has always had.
-    const char* lineEnd = runLanguage() == Language::english ? "\n" : "";
-    writeMessagePieces(filledText(chosenText(usage), {pathField(invocationName)}));
-    writeText(stderr, lineEnd, TextOrigin::shiftJis);
+    // The usage line's own text is ASCII in both languages: its bytes are
+    // those it has always had.
+    writeMessageLine(filledText(chosenText(usage), {pathField(invocationName)}), false);
     const MessageText& hint = slashQuestionAsksForHelp ? message::helpHintWithSlash : message::helpHint;
-    writeMessagePieces(filledText(chosenText(hint), {pathField(messageProgram)}));
-    writeText(stderr, lineEnd, TextOrigin::shiftJis);
+    writeMessageLine(filledText(chosenText(hint), {pathField(messageProgram)}), false);
     return status::inputError;
 }

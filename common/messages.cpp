@@ -41,16 +41,12 @@ const char* refusalText(Refusal refusal)
 
 }  // namespace
 
-void chooseRunLanguage()
-{
-    chosenLanguage = userMessageLanguage();
-    languageChosen = true;
-}
-
 Language runLanguage()
 {
-    if (!languageChosen)
-        chooseRunLanguage();
+    if (!languageChosen) {
+        chosenLanguage = userMessageLanguage();
+        languageChosen = true;
+    }
     return chosenLanguage;
 }
 
@@ -100,21 +96,30 @@ std::string joinedText(const std::vector<MessageField>& pieces)
     return text;
 }
 
-void NamedMembers::add(std::string_view storedName)
+void NamedMembers::add(std::string_view name)
 {
     if (count_ < namesShown) {
         if (count_ > 0)
             names_ += ", ";
-        names_ += storedName;
+        names_ += name;
     }
     ++count_;
 }
 
 MessageField NamedMembers::listField() const
 {
-    MessageField field = nameField(names_);
-    if (count_ > namesShown)
-        field.text += " " + joinedText(filledText(chosenText(message::moreNames), {numberField(count_ - namesShown)}));
+    MessageField field = {names_, origin_};
+    if (count_ <= namesShown)
+        return field;
+    // The words after the tenth name are Shift_JIS in Japanese: in a list
+    // of paths they take the form the command line's words have.
+    const std::string more = joinedText(filledText(chosenText(message::moreNames), {numberField(count_ - namesShown)}));
+    std::string shown;
+    if (origin_ == TextOrigin::commandLine)
+        fileNameAsTyped(more.c_str(), shown);
+    else
+        shown = more;
+    field.text += " " + shown;
     return field;
 }
 

@@ -24,9 +24,6 @@ const char* chosenText(const MessageText& message);
 // The run's language: from the user's messages locale, chosen once.
 Language runLanguage();
 
-// Chooses the run's language anew, after the environment changed.
-void chooseRunLanguage();
-
 // A value that goes into a message in place of {1}, {2}, ...: a path or
 // word from the command line, or a Shift_JIS name from the archive.
 struct MessageField {
@@ -55,21 +52,27 @@ std::vector<MessageField> filledText(const char* text, const std::vector<Message
 // The same, joined: for a field made of other texts.
 std::string joinedText(const std::vector<MessageField>& pieces);
 
-// The members (pieces) a message lists: how many, and the first ten of
-// their names.
+// The members (pieces) or archives a message lists: how many, and the
+// first ten of their names, each as the origin says: members' names in
+// Shift_JIS, as listed, archives as given.
 class NamedMembers {
 public:
-    static constexpr int namesShown = 10;
+    explicit NamedMembers(TextOrigin origin = TextOrigin::shiftJis)
+        : origin_(origin)
+    {
+    }
 
-    void add(std::string_view storedName);
+    void add(std::string_view name);
     int count() const { return count_; }
     bool empty() const { return count_ == 0; }
 
-    // The names, ", " between them, and "and N more" after the tenth; in
-    // Shift_JIS, as listed.
+    // The names, ", " between them, and "and N more" after the tenth.
     MessageField listField() const;
 
 private:
+    static constexpr int namesShown = 10;
+
+    TextOrigin origin_;
     int count_ = 0;
     std::string names_;
 };
@@ -120,6 +123,22 @@ constexpr MessageText noMemberChosen = {
     "\x8a\x59\x93\x96\x82\xb7\x82\xe9\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xa0\x82\xe8\x82\xdc"
     "\x82\xb9\x82\xf1\x2e\n",
     "no member matches"};
+// インデックスファイルが指定されていません. (no index file is named)
+constexpr MessageText noIndexNamed = {
+    "\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4e\x83\x58\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8e\x77\x92\xe8"
+    "\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1.\n",
+    "no INDEX named"};
+// ファイルが指定されていません. (no file is named)
+constexpr MessageText noFileNamed = {
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9"
+    "\x82\xf1.\n",
+    "no FILE named"};
+// データが途中で終わっています. (the data ends part way: members or pieces
+// reached past the end of their source and were filled with 0xFF)
+constexpr MessageText dataEnded = {
+    "\x83\x66\x81\x5b\x83\x5e\x82\xaa\x93\x72\x92\x86\x82\xc5\x8f\x49\x82\xed\x82\xc1\x82\xc4\x82\xa2"
+    "\x82\xdc\x82\xb7\x2e\n",
+    "the data ends early: {1} filled with 0xFF bytes: {2}"};
 // ほか N 個 (N more), after the tenth name of a list.
 constexpr MessageText moreNames = {"\x82\xd9\x82\xa9 {1} \x8c\xc2", "and {1} more"};
 // 書き込めなかったファイル: N 個: NAMES (the files that could not be

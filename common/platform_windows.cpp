@@ -202,8 +202,7 @@ std::uint64_t ticksOf(const FILETIME& file)
 
 // The zone's rules for one year, where the system keeps them per year (a
 // zone whose rules changed, such as New York's in 2007); false where it
-// keeps only the current ones. The last year asked is kept: members of an
-// archive mostly share a few years.
+// keeps only the current ones.
 bool systemZoneRulesOfYear(WORD year, TIME_ZONE_INFORMATION& rules)
 {
     static DYNAMIC_TIME_ZONE_INFORMATION zone;
@@ -234,41 +233,6 @@ FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& information)
     return identity;
 }
 
-bool identifyDescriptor(int descriptor, FileIdentity& identity)
-{
-    const HANDLE handle = handleOf(descriptor);
-    BY_HANDLE_FILE_INFORMATION information;
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    // A handle opened for writing alone, as a redirection may be, need not
-    // have the right to read attributes; a second handle on its file does.
-    bool known = GetFileInformationByHandle(handle, &information) != 0;
-    if (!known) {
-        const HANDLE reopened =
-            ReOpenFile(handle, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
-        known = reopened != INVALID_HANDLE_VALUE && GetFileInformationByHandle(reopened, &information) != 0;
-        if (reopened != INVALID_HANDLE_VALUE)
-            CloseHandle(reopened);
-    }
-    if (!known)
-        return false;
-    identity = identityOf(information);
-    return true;
-}
-
-// Where a path's last part starts, in UTF-8 or UTF-16: after its last
-// separator or a drive's ':'.
-template <typename Char>
-std::size_t lastPartStart(std::basic_string_view<Char> path)
-{
-    for (std::size_t i = path.size(); i > 0; --i) {
-        const Char c = path[i - 1];
-        if (c == '/' || c == '\\' || c == ':')
-            return i;
-    }
-    return 0;
-}
-
 // A handle of the system's, closed with its holder.
 class OwnedHandle {
 public:
@@ -295,6 +259,39 @@ private:
 bool describe(const OwnedHandle& handle, BY_HANDLE_FILE_INFORMATION& information)
 {
     return handle.valid() && GetFileInformationByHandle(handle.get(), &information) != 0;
+}
+
+bool identifyDescriptor(int descriptor, FileIdentity& identity)
+{
+    const HANDLE handle = handleOf(descriptor);
+    BY_HANDLE_FILE_INFORMATION information;
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    // A handle opened for writing alone, as a redirection may be, need not
+    // have the right to read attributes; a second handle on its file does.
+    bool known = GetFileInformationByHandle(handle, &information) != 0;
+    if (!known) {
+        const OwnedHandle reopened(
+            ReOpenFile(handle, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0));
+        known = describe(reopened, information);
+    }
+    if (!known)
+        return false;
+    identity = identityOf(information);
+    return true;
+}
+
+// Where a path's last part starts, in UTF-8 or UTF-16: after its last
+// separator or a drive's ':'.
+template <typename Char>
+std::size_t lastPartStart(std::basic_string_view<Char> path)
+{
+    for (std::size_t i = path.size(); i > 0; --i) {
+        const Char c = path[i - 1];
+        if (c == '/' || c == '\\' || c == ':')
+            return i;
+    }
+    return 0;
 }
 
 bool isReparsePoint(DWORD attributes)
@@ -338,11 +335,6 @@ HANDLE createNewFile(const std::wstring& name)
 {
     return CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-bool isNameTaken(DWORD error)
-{
-    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
 
 // Whether the folder in which path's last part is made lies on a volume
@@ -1013,7 +1005,8 @@ int createOutputFile(const char* name, const ProtectedFiles& protectedFiles, boo
     // attributes, read from the name itself and not through a link, tell
     // that something is there.
     const bool taken =
-        file == INVALID_HANDLE_VALUE && creationMetTakenName(createError, GetFileAttributesW(wide.c_str()));
+        file == INVALID_HANDLE_VALUE
+        && (isNameTaken(createError) || creationMetTakenName(createError, GetFileAttributesW(wide.c_str())));
     if (taken && keepExisting)
         return keptExistingName;
     if (file == INVALID_HANDLE_VALUE && !taken)
@@ -1033,9 +1026,9 @@ std::size_t writeToFile(int file, const unsigned char* bytes, std::size_t count)
     const int written = _write(file, bytes, wanted);
     if (written > 0)
         return static_cast<std::size_t>(written);
-    // The C runtime takes a write that wrote nothing without an error for
-    // a full disk, as it is.
-    if (written == 0 || _doserrno == 0)
+    // A write that took nothing without an error has met a full disk; the
+    // C runtime's own failures are told in the system's words.
+    if (written == 0)
         noteFailure(Refusal::none, ERROR_DISK_FULL);
     else
         noteRuntimeFailure();
@@ -1155,11 +1148,15 @@ bool listPlainFiles(const char* folder, std::vector<std::string>& names)
     std::wstring pattern;
     if (!decodePath(folder, pattern))
         return false;
-    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
+    // "C:" is the current folder of drive C, "C:*" its files.
+    if (lastPartStart(std::wstring_view(pattern)) != pattern.size())
         pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    // A drive's empty root has not even "." to find.
+    if (search == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND)
+        return true;
     if (search == INVALID_HANDLE_VALUE) {
         noteSystemFailure();
         return false;
@@ -1167,10 +1164,12 @@ bool listPlainFiles(const char* folder, std::vector<std::string>& names)
     bool complete = true;
     do {
         std::string name;
-        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0)
-            complete = encodeText(CP_UTF8, found.cFileName, name) && complete;
-        if (!name.empty())
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+            continue;
+        if (encodeText(CP_UTF8, found.cFileName, name))
             names.push_back(name);
+        else
+            complete = false;
     } while (FindNextFileW(search, &found));
     const DWORD error = GetLastError();
     FindClose(search);
@@ -1184,8 +1183,11 @@ bool listPlainFiles(const char* folder, std::vector<std::string>& names)
 bool describeInputFile(std::FILE* file, std::int64_t& size, TimeValue& modified)
 {
     struct _stat64 status;
-    if (_fstat64(_fileno(file), &status) != 0)
+    _doserrno = 0;
+    if (_fstat64(_fileno(file), &status) != 0) {
+        noteRuntimeFailure();
         return false;
+    }
     size = static_cast<std::int64_t>(status.st_size);
     modified = static_cast<TimeValue>(status.st_mtime);
     return true;

@@ -6,6 +6,28 @@
 
 namespace {
 
+// A key pressed down, not released, and not a shift, control or lock key
+// alone, which a user holds or toggles on the way to another key.
+bool isKeyPress(const INPUT_RECORD& record)
+{
+    if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown)
+        return false;
+    switch (record.Event.KeyEvent.wVirtualKeyCode) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+        return false;
+    default:
+        return true;
+    }
+}
+
+
 bool sameCharacterIgnoringCase(wchar_t a, wchar_t b)
 {
     return CompareStringOrdinal(&a, 1, &b, 1, TRUE) == CSTR_EQUAL;
@@ -66,30 +88,16 @@ std::vector<std::wstring> archivesFound(const std::vector<FoundFile>& found, std
     return names;
 }
 
-bool creationMetTakenName(DWORD createError, DWORD attributesAtName)
+bool isNameTaken(DWORD error)
 {
-    return createError == ERROR_FILE_EXISTS || createError == ERROR_ALREADY_EXISTS
-           || attributesAtName != INVALID_FILE_ATTRIBUTES;
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
 
-bool isKeyPress(const INPUT_RECORD& record)
+bool creationMetTakenName(DWORD createError, DWORD attributesAtName)
 {
-    if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown)
-        return false;
-    switch (record.Event.KeyEvent.wVirtualKeyCode) {
-    case VK_SHIFT:
-    case VK_CONTROL:
-    case VK_MENU:
-    case VK_LWIN:
-    case VK_RWIN:
-    case VK_CAPITAL:
-    case VK_NUMLOCK:
-    case VK_SCROLL:
-        return false;
-    default:
-        return true;
-    }
+    return isNameTaken(createError) || attributesAtName != INVALID_FILE_ATTRIBUTES;
 }
+
 
 INPUT_RECORD awaitKeyPress(const KeyInput& input)
 {

@@ -38,16 +38,15 @@ struct FoundFile {
 // from a Unix folder as it is.
 std::vector<std::wstring> archivesFound(const std::vector<FoundFile>& found, std::wstring_view lastPart);
 
+// True for the errors by which Windows says that a name is already there.
+bool isNameTaken(DWORD error);
+
 // True when a creation of a new file that failed with createError met a
 // name already there. Windows answers "exists" for a file but access
 // denied for a folder, as it does for a folder the user may not write
 // into; the attributes read from the name itself (INVALID_FILE_ATTRIBUTES
 // when nothing is there) tell the two apart.
 bool creationMetTakenName(DWORD createError, DWORD attributesAtName);
-
-// A key pressed down, not released, and not a shift, control or lock key
-// alone, which a user holds or toggles on the way to another key.
-bool isKeyPress(const INPUT_RECORD& record);
 
 // The console input as the key prompt uses it, through the calls given.
 struct KeyInput {

@@ -112,7 +112,7 @@ int cutArchive(const RunSettings& settings, const WholeRun& run, const char* arc
     if (writing)
         leaveOutputFolder();
     printOut("Completed.\n");
-    return endOfArchive(outcome, text::dataEnded, text::pieceNoun);
+    return endOfArchive(outcome, text::pieceNoun);
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ int runRipacut(int argc, char* argv[])
     if (answerInfoRequest(argc, argv, text::help, "ripacut"))
         return status::complete;
     CommandLineRefusal refusal;
-    const std::optional<RunSettings> settings = readRunSettings(argc, argv, text::noArchive, refusal);
+    const std::optional<RunSettings> settings = readRunSettings(argc, argv, message::noFileNamed, refusal);
     if (!settings)
         return failUsage(refusal.message, refusal.fields, text::usage, argc > 0 ? argv[0] : "ripacut");
     return runEachArchive(*settings, cutArchive, text::summary);

@@ -57,11 +57,6 @@ constexpr const char help[] =
     "\n";
 // The usage line: its Japanese form is the one the program has always had.
 constexpr MessageText usage = {"Usage: {1} [RIPA.DAT type file]\n", "Usage: {1} [OPTION]... FILE..."};
-// ファイルが指定されていません. (no file is named)
-constexpr MessageText noArchive = {
-    "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9"
-    "\x82\xf1.\n",
-    "no FILE named"};
 // メモリの割り当てができません. (memory cannot be allocated)
 constexpr MessageText allocationFailed = {
     "\x83\x81\x83\x82\x83\x8a\x82\xcc\x8a\x84\x82\xe8\x93\x96\x82\xc4\x82\xaa\x82\xc5\x82\xab\x82\xdc"
@@ -76,12 +71,6 @@ constexpr MessageText unsupportedFormat = {
 // The same for a block table that does not fit the header.
 constexpr MessageText tableTooLong = {unsupportedFormat.japanese,
                                       "not a RIPA DAT file: its block table runs past the header"};
-// データが途中で終わっています. (the data ends part way: a piece reached past
-// the end of the file and was filled with 0xFF)
-constexpr MessageText dataEnded = {
-    "\x83\x66\x81\x5b\x83\x5e\x82\xaa\x93\x72\x92\x86\x82\xc5\x8f\x49\x82\xed\x82\xc1\x82\xc4\x82\xa2"
-    "\x82\xdc\x82\xb7\x2e\n",
-    "the data ends early: {1} filled with 0xFF bytes: {2}"};
 // What the English messages count.
 constexpr EnglishNoun pieceNoun = {"piece", "pieces"};
 // N 個中 M 個のファイルが完了しませんでした: LIST (M of N files did not

@@ -74,7 +74,7 @@ int readPieces(std::vector<SourceFile>& files)
         if (read == SourceRead::tooLarge)
             return fail(text::pastLastBlock, status::inputError, {{}, {pathField(file.path)}, false});
         if (read == SourceRead::failed)
-            return fail(message::sourceNotRead, status::writeError, {{}, {pathField(file.path)}, true});
+            return reportSourceNotRead(file);
     }
     return status::complete;
 }
@@ -115,11 +115,6 @@ std::vector<unsigned char> headOf(const PackSettings& settings, const OldLayout&
     return head;
 }
 
-int writeFailed(const StagedFile& file)
-{
-    return fail(message::archiveNotWritten, status::writeError, {{}, {pathField(file.target())}, true});
-}
-
 // The file under a new name beside its target, put in place only when
 // complete; each piece padded with zero bytes to its last block's end.
 int writeCutFile(const PackSettings& settings, const std::vector<unsigned char>& head,
@@ -128,15 +123,15 @@ int writeCutFile(const PackSettings& settings, const std::vector<unsigned char>&
     static const unsigned char padding[blockSize] = {};
     StagedFile file(settings.target);
     if (!file.create() || !file.write(head.data(), head.size()))
-        return writeFailed(file);
+        return reportNotWritten(file);
     for (const PlacedPiece& piece : pieces) {
         const std::vector<unsigned char>& bytes = piece.file->bytes;
         const std::size_t padded = static_cast<std::size_t>(piece.endBlock - piece.startBlock) * blockSize;
         if (!file.write(bytes.data(), bytes.size()) || !file.write(padding, padded - bytes.size()))
-            return writeFailed(file);
+            return reportNotWritten(file);
     }
     if (!file.close() || !file.commit())
-        return writeFailed(file);
+        return reportNotWritten(file);
     return status::complete;
 }
 
@@ -164,9 +159,9 @@ int joinPieces(const PackSettings& settings)
             return result;
     }
     std::vector<SourceFile> files;
-    std::string failedFolder;
-    if (!addSourceFiles(settings.sources, namedByDigits, inNumericOrder, files, failedFolder))
-        return fail(message::folderNotRead, status::writeError, {{}, {pathField(failedFolder)}, true});
+    if (const int result = addSourceFiles(settings.sources, namedByDigits, inNumericOrder, files);
+        result != status::complete)
+        return result;
     if (const int result = readPieces(files); result != status::complete)
         return result;
     std::vector<PlacedPiece> pieces;
@@ -185,5 +180,5 @@ int joinPieces(const PackSettings& settings)
 
 int runRipajoin(int argc, char* argv[])
 {
-    return runPacker(argc, argv, "ripajoin", text::help, {false, text::noFile}, text::usage, joinPieces);
+    return runPacker(argc, argv, "ripajoin", text::help, {false, message::noFileNamed}, text::usage, joinPieces);
 }

@@ -41,11 +41,6 @@ constexpr const char help[] = "Usage: ripajoin [OPTION]... FILE PIECE|FOLDER...\
                               "\n";
 constexpr MessageText usage = {"Usage: {1} [OPTION]... FILE PIECE|FOLDER...\n",
                                "Usage: {1} [OPTION]... FILE PIECE|FOLDER..."};
-// ファイルが指定されていません. (no file is named)
-constexpr MessageText noFile = {
-    "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9"
-    "\x82\xf1.\n",
-    "no FILE named"};
 // 未対応の形式です: OLD. (unsupported format)
 constexpr MessageText ripaLikeUnsupported = {"\x96\xa2\x91\xce\x89\x9e\x82\xcc\x8c\x60\x8e\xae\x82\xc5\x82\xb7: {1}.\n",
                                              "{1}: not a RIPA DAT file"};

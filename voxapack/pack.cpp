@@ -136,7 +136,7 @@ int takeMember(SourceFile& file, DecodedMember& record)
     if (read == SourceRead::tooLarge)
         return fail(text::fileTooLarge, status::inputError, names);
     if (read == SourceRead::failed)
-        return fail(message::sourceNotRead, status::writeError, {{}, {pathField(file.path)}, true});
+        return reportSourceNotRead(file);
     if (!setMemberTime(file.modified, record))
         return fail(text::timeOutOfRange, status::inputError, names);
     record.size = static_cast<std::int32_t>(file.bytes.size());
@@ -208,11 +208,6 @@ void layOutData(const std::vector<std::size_t>& dataOrder, std::vector<PackedMem
     }
 }
 
-int writeFailed(const StagedFile& file)
-{
-    return fail(message::archiveNotWritten, status::writeError, {{}, {pathField(file.target())}, true});
-}
-
 // Both files under new names beside their targets, put in place only
 // when both are complete.
 int writeArchive(const PackSettings& settings, const char* dataPath, const std::string& dataType,
@@ -227,20 +222,20 @@ int writeArchive(const PackSettings& settings, const char* dataPath, const std::
     StagedFile data(dataPath);
     StagedFile indexFile(settings.target);
     if (!data.create())
-        return writeFailed(data);
+        return reportNotWritten(data);
     for (const std::size_t i : dataOrder) {
         const std::vector<unsigned char>& bytes = members[i].file->bytes;
         if (!data.write(bytes.data(), bytes.size()))
-            return writeFailed(data);
+            return reportNotWritten(data);
     }
     if (!data.close())
-        return writeFailed(data);
+        return reportNotWritten(data);
     if (!indexFile.create() || !indexFile.write(index.data(), index.size()) || !indexFile.close())
-        return writeFailed(indexFile);
+        return reportNotWritten(indexFile);
     if (!data.commit())
-        return writeFailed(data);
+        return reportNotWritten(data);
     if (!indexFile.commit())
-        return writeFailed(indexFile);
+        return reportNotWritten(indexFile);
     return status::complete;
 }
 
@@ -272,9 +267,9 @@ int packArchive(const PackSettings& settings)
         return result;
 
     std::vector<SourceFile> files;
-    std::string failedFolder;
-    if (!addSourceFiles(settings.sources, takesEveryName, inNameOrder, files, failedFolder))
-        return fail(message::folderNotRead, status::writeError, {{}, {pathField(failedFolder)}, true});
+    if (const int result = addSourceFiles(settings.sources, takesEveryName, inNameOrder, files);
+        result != status::complete)
+        return result;
     std::vector<PackedMember> members;
     if (const int result = takeMembers(files, members); result != status::complete)
         return result;
@@ -296,5 +291,5 @@ int packArchive(const PackSettings& settings)
 
 int runVoxapack(int argc, char* argv[])
 {
-    return runPacker(argc, argv, "voxapack", text::help, {true, text::noIndex}, text::usage, packArchive);
+    return runPacker(argc, argv, "voxapack", text::help, {true, message::noIndexNamed}, text::usage, packArchive);
 }

@@ -45,11 +45,6 @@ constexpr const char help[] = "Usage: voxapack [OPTION]... INDEX FILE|FOLDER...\
                               "\n";
 constexpr MessageText usage = {"Usage: {1} [OPTION]... INDEX FILE|FOLDER...\n",
                                "Usage: {1} [OPTION]... INDEX FILE|FOLDER..."};
-// インデックスファイルが指定されていません. (no index file is named)
-constexpr MessageText noIndex = {
-    "\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4e\x83\x58\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8e\x77\x92\xe8"
-    "\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1.\n",
-    "no INDEX named"};
 // 未対応のファイル形式です: OLD. (unsupported file format)
 constexpr MessageText voxaLikeUnsupported = {
     "\x96\xa2\x91\xce\x89\x9e\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x8c\x60\x8e\xae\x82\xc5\x82\xb7"

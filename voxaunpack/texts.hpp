@@ -59,11 +59,6 @@ constexpr const char help[] =
     "\n";
 // The usage line: its Japanese form is the one the program has always had.
 constexpr MessageText usage = {"Usage: {1} file \n", "Usage: {1} [OPTION]... INDEX..."};
-// インデックスファイルが指定されていません. (no index file is named)
-constexpr MessageText noArchive = {
-    "\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4e\x83\x58\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8e\x77\x92\xe8"
-    "\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1.\n",
-    "no INDEX named"};
 // メモリが不足しています. (memory is short)
 constexpr MessageText memoryShort = {
     "\x83\x81\x83\x82\x83\x8a\x82\xaa\x95\x73\x91\xab\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x2e\n",
@@ -86,12 +81,6 @@ constexpr MessageText dataNotFound = {
 constexpr MessageText unsafeName = {
     "\x95\x73\x90\xb3\x82\xc8\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x82\xc5\x82\xb7\x2e\n",
     "refused name"};
-// データが途中で終わっています. (the data ends part way: a member reached
-// past the end of the data file and was filled with 0xFF)
-constexpr MessageText dataEnded = {
-    "\x83\x66\x81\x5b\x83\x5e\x82\xaa\x93\x72\x92\x86\x82\xc5\x8f\x49\x82\xed\x82\xc1\x82\xc4\x82\xa2"
-    "\x82\xdc\x82\xb7\x2e\n",
-    "the data ends early: {1} filled with 0xFF bytes: {2}"};
 // インデックスが途中で終わっています. (the index ends part way: a damaged
 // copy that ends inside its member table)
 constexpr MessageText indexCutShort = {

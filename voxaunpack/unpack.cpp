@@ -176,7 +176,7 @@ int unpackArchive(const RunSettings& settings, const WholeRun& run, const char* 
         return fail(message::folderNotMade, status::writeError, folderNames);
     if (writing)
         leaveOutputFolder();
-    return endOfArchive(outcome, text::dataEnded, text::memberNoun);
+    return endOfArchive(outcome, text::memberNoun);
 }
 
 }  // namespace
@@ -191,7 +191,7 @@ int runVoxaunpack(int argc, char* argv[])
     if (answerInfoRequest(argc, argv, text::help, "voxaunpack"))
         return status::complete;
     CommandLineRefusal refusal;
-    const std::optional<RunSettings> settings = readRunSettings(argc, argv, text::noArchive, refusal);
+    const std::optional<RunSettings> settings = readRunSettings(argc, argv, message::noIndexNamed, refusal);
     if (!settings)
         return failUsage(refusal.message, refusal.fields, text::usage, argc > 0 ? argv[0] : "voxaunpack");
     return runEachArchive(*settings, unpackArchive, text::summary, dataFileOf);
