@@ -83,6 +83,30 @@ TEST(MessageLanguage, TheMessagesLocaleAndLanguageChooseIt)
     }
 }
 
+// The summary of a run names ten archives and counts the rest, in the
+// locale's characters like every Japanese text of the line.
+TEST(MessageLanguage, TheSummaryCountsTheArchivesPastTheTenthInTheLocalesCharacters)
+{
+    SKIP_ON_WINDOWS_BUILD("a Windows console shows every text decoded, a redirected stream in its own code page");
+    TempFolder folder;
+    std::vector<std::string> archives;
+    std::string named;
+    for (int i = 0; i < 12; ++i) {
+        archives.push_back("N" + std::to_string(10 + i) + ".IDX");
+        if (i < 10)
+            named += (i > 0 ? ", " : "") + archives.back() + " (1)";
+    }
+
+    const RunResult result = runProgram(voxaunpack, archives, folder.path(), inSetting({"C.UTF-8", "", "", ""}));
+
+    const std::string last = result.err.substr(result.err.rfind('\n', result.err.size() - 2) + 1);
+    EXPECT_EQ(last, "12 \xe5\x80\x8b\xe4\xb8\xad 12 \xe5\x80\x8b\xe3\x81\xae\xe3\x82\xa2\xe3\x83\xbc\xe3\x82\xab\xe3\x82"
+                    "\xa4\xe3\x83\x96\xe3\x81\x8c\xe5\xae\x8c\xe4\xba\x86\xe3\x81\x97\xe3\x81\xbe\xe3\x81\x9b\xe3\x82\x93"
+                    "\xe3\x81\xa7\xe3\x81\x97\xe3\x81\x9f: "
+                        + named + " \xe3\x81\xbb\xe3\x81\x8b 2 \xe5\x80\x8b\n");
+    EXPECT_EQ(result.status, 1);
+}
+
 // The archive GAME.IDX with GAME.VXA: two members.
 const Bytes gameData = patternBytes(200, 1);
 const VoxaIndex gameIndex = {"VOXA1.00", {{"TITLE", ".BMP", 0, 0, 0x10, 100}, {"README", ".TXT", 0, 0, 0x70, 60}}};
