@@ -5,6 +5,7 @@
 #include "member_copy.hpp"
 #include "platform.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,22 @@ int runEachArchive(const RunSettings& settings, ArchiveRun runArchive, const Mes
     if (!failures.empty())
         printSummary(summary, failures, archives.size());
     return firstFailure;
+}
+
+int runUnpacker(int argc, char* argv[], const UnpackerTexts& texts, ArchiveRun runArchive, CompanionFile companionOf)
+{
+    // With a standard descriptor that nothing could fill, a file opened
+    // now would take its place.
+    if (!prepareProcess())
+        return status::inputError;
+    setMessageProgram(texts.program);
+    if (answerInfoRequest(argc, argv, texts.help, texts.program))
+        return status::complete;
+    CommandLineRefusal refusal;
+    const std::optional<RunSettings> settings = readRunSettings(argc, argv, texts.noArchive, refusal);
+    if (!settings)
+        return failUsage(refusal.message, refusal.fields, texts.usage, argc > 0 ? argv[0] : texts.program);
+    return runEachArchive(*settings, runArchive, texts.summary, companionOf);
 }
 
 void sendMembersAsSettingsSay(const RunSettings& settings, MemberSource& source)

@@ -24,6 +24,21 @@ using ArchiveRun = int (*)(const RunSettings& settings, const WholeRun& run, con
 int runEachArchive(const RunSettings& settings, ArchiveRun runArchive, const MessageText& summary,
                    CompanionFile companionOf = nullptr);
 
+// The texts of an unpacking program's run besides its messages.
+struct UnpackerTexts {
+    const char* program;          // the name English messages begin with
+    const char* help;             // --help
+    const MessageText& noArchive;  // the refusal of a command line that names none
+    const MessageText& usage;
+    const MessageText& summary;  // of a run over several archives
+};
+
+// An unpacking program's whole run: the process made safe, --help and
+// --version, the command line or its refusal, then runArchive over every
+// archive it names. Returns the exit status.
+int runUnpacker(int argc, char* argv[], const UnpackerTexts& texts, ArchiveRun runArchive,
+                CompanionFile companionOf = nullptr);
+
 // Where a run's settings send the members' bytes: into files, to standard
 // output (-p), or nowhere (a test or a listing); whether a name already in
 // the folder is kept (-k), and whether a piped member that fails is left

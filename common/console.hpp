@@ -73,7 +73,7 @@ void printMessageLine(const MessageText& message, const std::vector<MessageField
 int failUsage(const MessageText* refusal, const std::vector<MessageField>& refusalFields, const MessageText& usage,
               const char* invocationName);
 
-// Exit statuses shared by both programs.
+// Exit statuses the programs share.
 namespace status {
 constexpr int complete = 0;
 constexpr int inputError = 1;

@@ -1,4 +1,4 @@
-// The messages both programs share, in both languages, and the pieces a
+// The messages the programs share, in both languages, and the pieces a
 // message is filled with.
 #pragma once
 
@@ -90,7 +90,7 @@ MessageField countField(int count, const EnglishNoun& noun);
 // The English text of why a call failed, as lastFailure() tells it.
 std::string failureReasonText(const FailureReason& reason);
 
-// Texts shared by both programs.
+// Texts the programs share.
 namespace message {
 // 書き込みに失敗しました. (writing failed)
 constexpr MessageText writeFailed = {

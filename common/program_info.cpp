@@ -1,5 +1,5 @@
-// The informational options and the options of a run, shared by both
-// programs.
+// The informational options of every program, and the options of an
+// unpacking run.
 #include "program_info.hpp"
 
 #include "console.hpp"
@@ -35,16 +35,12 @@ bool isEither(const char* argument, const char* shortForm, const char* longForm)
     return std::strcmp(argument, shortForm) == 0 || std::strcmp(argument, longForm) == 0;
 }
 
-// The words that set the options that may be given once, as typed: the
-// ones a refusal names.
+// The words, as typed, that set the options another may be refused
+// beside: the refusal names both.
 struct OptionWords {
     const char* mode = nullptr;
-    const char* folder = nullptr;
     const char* pipe = nullptr;
-    const char* keep = nullptr;
-    const char* lowerCase = nullptr;
     const char* quiet = nullptr;
-    const char* keepGoing = nullptr;
 };
 
 void refuse(CommandLineRefusal& refusal, const MessageText& message, const char* word, const char* other = nullptr)
@@ -71,27 +67,27 @@ bool setMode(RunSettings& settings, OptionWords& words, RunMode mode, const char
     return true;
 }
 
-bool setFolder(RunSettings& settings, OptionWords& words, const char* folder, const char* word,
-               CommandLineRefusal& refusal)
+bool setFolder(RunSettings& settings, const char* folder, const char* word, CommandLineRefusal& refusal)
 {
     if (settings.folder != nullptr) {
         refuse(refusal, message::optionTwice, word);
         return false;
     }
     settings.folder = folder;
-    words.folder = word;
     return true;
 }
 
-// Sets a switch once: the same one again is refused.
-bool setSwitch(bool& option, const char*& optionWord, const char* word, CommandLineRefusal& refusal)
+// Sets a switch once: the same one again is refused. Notes the word in
+// optionWord where a refusal may name it.
+bool setSwitch(bool& option, const char* word, CommandLineRefusal& refusal, const char** optionWord = nullptr)
 {
     if (option) {
         refuse(refusal, message::optionTwice, word);
         return false;
     }
     option = true;
-    optionWord = word;
+    if (optionWord != nullptr)
+        *optionWord = word;
     return true;
 }
 
@@ -120,7 +116,7 @@ bool combinationAllowed(const RunSettings& settings, const OptionWords& words, C
 
 // A Windows user types options as the system's own commands take them,
 // /l for -l: such a word is an option this program does not know, never a
-// file to unpack. "/?" asks for the help.
+// file. "/?" asks for the help.
 bool isSlashOption(const char* argument)
 {
     if (!slashWordsAreOptions || argument[0] != '/' || argument[1] == '\0')
@@ -190,10 +186,10 @@ std::optional<RunSettings> readRunSettings(int argc, char* argv[], const Message
         } else if (isEither(argument, "-t", "--test")) {
             accepted = setMode(settings, words, RunMode::test, argument, refusal);
         } else if (isEither(argument, "-d", "--directory")) {
-            accepted = setFolder(settings, words, next, argument, refusal);
+            accepted = setFolder(settings, next, argument, refusal);
             ++i;
         } else if ((value = valueAfter(argument, "--directory=")) != nullptr) {
-            accepted = setFolder(settings, words, value, argument, refusal);
+            accepted = setFolder(settings, value, argument, refusal);
         } else if (isEither(argument, "-i", "--include")) {
             settings.choice.includes.push_back(next);
             ++i;
@@ -205,15 +201,15 @@ std::optional<RunSettings> readRunSettings(int argc, char* argv[], const Message
         } else if ((value = valueAfter(argument, "--exclude=")) != nullptr) {
             settings.choice.excludes.push_back(value);
         } else if (isEither(argument, "-p", "--pipe")) {
-            accepted = setSwitch(settings.pipe, words.pipe, argument, refusal);
+            accepted = setSwitch(settings.pipe, argument, refusal, &words.pipe);
         } else if (isEither(argument, "-k", "--keep")) {
-            accepted = setSwitch(settings.keep, words.keep, argument, refusal);
+            accepted = setSwitch(settings.keep, argument, refusal);
         } else if (isEither(argument, "-L", "--lower-case")) {
-            accepted = setSwitch(settings.lowerCase, words.lowerCase, argument, refusal);
+            accepted = setSwitch(settings.lowerCase, argument, refusal);
         } else if (isEither(argument, "-q", "--quiet")) {
-            accepted = setSwitch(settings.quiet, words.quiet, argument, refusal);
+            accepted = setSwitch(settings.quiet, argument, refusal, &words.quiet);
         } else if (isEither(argument, "-c", "--continue")) {
-            accepted = setSwitch(settings.keepGoing, words.keepGoing, argument, refusal);
+            accepted = setSwitch(settings.keepGoing, argument, refusal);
         } else if (isSlashOption(argument)) {
             const std::string dashed = std::string("-") + (argument + 1);
             refuse(refusal, message::slashOption, argument);

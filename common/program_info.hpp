@@ -1,5 +1,5 @@
-// What either program says about itself before it looks at any file, and
-// the options that say what a run does with its archives.
+// What every program says about itself before it looks at any file, and
+// the options that say what an unpacking run does with its archives.
 #pragma once
 
 #include "member_choice.hpp"
@@ -12,8 +12,8 @@
 // prints help (ASCII, ending in "\n") and the line that names the
 // program's manual page as this system names it; when it is exactly --version,
 // prints "programName VERSION", the version being the build's. True then,
-// and the run is complete; false for any other argument, which is read by
-// readRunSettings.
+// and the run is complete; false for any other argument, which the
+// program's command line reads.
 bool answerInfoRequest(int argc, char* argv[], const char* help, const char* programName);
 
 // A Windows user types options as the system's own commands take them,

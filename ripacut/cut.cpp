@@ -8,7 +8,6 @@
 #include "texts.hpp"
 
 #include <cstdio>
-#include <optional>
 
 namespace {
 
@@ -119,16 +118,5 @@ int cutArchive(const RunSettings& settings, const WholeRun& run, const char* arc
 
 int runRipacut(int argc, char* argv[])
 {
-    // With a standard descriptor that nothing could fill, a file opened
-    // now would take its place.
-    if (!prepareProcess())
-        return status::inputError;
-    setMessageProgram("ripacut");
-    if (answerInfoRequest(argc, argv, text::help, "ripacut"))
-        return status::complete;
-    CommandLineRefusal refusal;
-    const std::optional<RunSettings> settings = readRunSettings(argc, argv, message::noFileNamed, refusal);
-    if (!settings)
-        return failUsage(refusal.message, refusal.fields, text::usage, argc > 0 ? argv[0] : "ripacut");
-    return runEachArchive(*settings, cutArchive, text::summary);
+    return runUnpacker(argc, argv, {"ripacut", text::help, message::noFileNamed, text::usage, text::summary}, cutArchive);
 }

@@ -9,7 +9,6 @@
 #include "member_time.hpp"
 #include "texts.hpp"
 
-#include <optional>
 #include <string>
 
 namespace {
@@ -183,16 +182,5 @@ int unpackArchive(const RunSettings& settings, const WholeRun& run, const char* 
 
 int runVoxaunpack(int argc, char* argv[])
 {
-    // With a standard descriptor that nothing could fill, a file opened
-    // now would take its place.
-    if (!prepareProcess())
-        return status::inputError;
-    setMessageProgram("voxaunpack");
-    if (answerInfoRequest(argc, argv, text::help, "voxaunpack"))
-        return status::complete;
-    CommandLineRefusal refusal;
-    const std::optional<RunSettings> settings = readRunSettings(argc, argv, message::noIndexNamed, refusal);
-    if (!settings)
-        return failUsage(refusal.message, refusal.fields, text::usage, argc > 0 ? argv[0] : "voxaunpack");
-    return runEachArchive(*settings, unpackArchive, text::summary, dataFileOf);
+    return runUnpacker(argc, argv, {"voxaunpack", text::help, message::noIndexNamed, text::usage, text::summary}, unpackArchive, dataFileOf);
 }
