@@ -10,15 +10,6 @@
 
 namespace {
 
-void refuseWord(CommandLineRefusal& refusal, const MessageText& message, std::string_view word,
-                std::string_view other = {})
-{
-    refusal.message = &message;
-    refusal.fields = {pathField(word)};
-    if (!other.empty())
-        refusal.fields.push_back(pathField(other));
-}
-
 // An option that takes a value: as its own word, with the value next, or
 // joined as --name=VALUE. Sets value and what the option was typed as.
 bool readsValue(const char* argument, const char* name, const char*& value, int& index, int argc, char* argv[],
@@ -39,21 +30,6 @@ bool readsValue(const char* argument, const char* name, const char*& value, int&
     else
         value = argv[++index];
     return true;
-}
-
-// A dash word no option matches: several switches in one word (-fq) are
-// named apart.
-void refuseUnknown(const char* argument, CommandLineRefusal& refusal)
-{
-    const std::string_view word = argument;
-    if (word.size() > 2 && word[1] != '-' && word.find_first_not_of("fq", 1) == std::string_view::npos) {
-        std::string apart;
-        for (std::size_t i = 1; i < word.size(); ++i)
-            apart += std::string(i > 1 ? " -" : "-") + word[i];
-        refuseWord(refusal, message::optionsJoined, word, apart);
-    } else {
-        refuseWord(refusal, message::unknownOption, word);
-    }
 }
 
 }  // namespace
@@ -94,10 +70,10 @@ std::optional<PackSettings> readPackSettings(int argc, char* argv[], const PackG
             twice = settings.quiet;
             settings.quiet = true;
         } else if (isSlashOption(argument)) {
-            refuseWord(refusal, message::slashOption, word, "-" + std::string(word.substr(1)));
+            refuseSlashOption(argument, refusal);
             return std::nullopt;
         } else if (argument[0] == '-' && argument[1] != '\0' && std::strchr(argument, '.') == nullptr) {
-            refuseUnknown(argument, refusal);
+            refuseUnknownOption(argument, "fq", "", refusal);
             return std::nullopt;
         } else {
             words.push_back(argument);

@@ -43,23 +43,15 @@ struct OptionWords {
     const char* quiet = nullptr;
 };
 
-void refuse(CommandLineRefusal& refusal, const MessageText& message, const char* word, const char* other = nullptr)
-{
-    refusal.message = &message;
-    refusal.fields = {pathField(word)};
-    if (other != nullptr)
-        refusal.fields.push_back(pathField(other));
-}
-
 // Sets the mode once: a second mode is refused, and the same one again.
 bool setMode(RunSettings& settings, OptionWords& words, RunMode mode, const char* word, CommandLineRefusal& refusal)
 {
     if (settings.mode == mode) {
-        refuse(refusal, message::optionTwice, word);
+        refuseWord(refusal, message::optionTwice, word);
         return false;
     }
     if (settings.mode != RunMode::unpack) {
-        refuse(refusal, message::optionsExclusive, word, words.mode);
+        refuseWord(refusal, message::optionsExclusive, word, words.mode);
         return false;
     }
     settings.mode = mode;
@@ -70,7 +62,7 @@ bool setMode(RunSettings& settings, OptionWords& words, RunMode mode, const char
 bool setFolder(RunSettings& settings, const char* folder, const char* word, CommandLineRefusal& refusal)
 {
     if (settings.folder != nullptr) {
-        refuse(refusal, message::optionTwice, word);
+        refuseWord(refusal, message::optionTwice, word);
         return false;
     }
     settings.folder = folder;
@@ -82,7 +74,7 @@ bool setFolder(RunSettings& settings, const char* folder, const char* word, Comm
 bool setSwitch(bool& option, const char* word, CommandLineRefusal& refusal, const char** optionWord = nullptr)
 {
     if (option) {
-        refuse(refusal, message::optionTwice, word);
+        refuseWord(refusal, message::optionTwice, word);
         return false;
     }
     option = true;
@@ -102,11 +94,11 @@ const char* valueAfter(const char* argument, const char* nameEquals)
 bool combinationAllowed(const RunSettings& settings, const OptionWords& words, CommandLineRefusal& refusal)
 {
     if (settings.pipe && settings.mode != RunMode::unpack) {
-        refuse(refusal, message::optionsExclusive, words.pipe, words.mode);
+        refuseWord(refusal, message::optionsExclusive, words.pipe, words.mode);
         return false;
     }
     if (settings.quiet && settings.mode == RunMode::list) {
-        refuse(refusal, message::optionsExclusive, words.quiet, words.mode);
+        refuseWord(refusal, message::optionsExclusive, words.quiet, words.mode);
         return false;
     }
     return true;
@@ -128,31 +120,35 @@ bool isSlashOption(const char* argument)
     return true;
 }
 
-namespace {
-
-// An unknown dash word, and what it most likely meant: several switches
-// in one word (-qL for -q -L), or a value joined to its option (-dOUT).
-void refuseUnknownOption(const char* argument, CommandLineRefusal& refusal)
+void refuseWord(CommandLineRefusal& refusal, const MessageText& message, std::string_view word, std::string_view other)
 {
-    constexpr const char switchLetters[] = "ltpkLqc";
-    constexpr const char valueLetters[] = "dix";
+    refusal.message = &message;
+    refusal.fields = {pathField(word)};
+    if (!other.empty())
+        refusal.fields.push_back(pathField(other));
+}
+
+void refuseUnknownOption(const char* argument, const char* switchLetters, const char* valueLetters,
+                         CommandLineRefusal& refusal)
+{
     const std::string_view word = argument;
     const bool singleDash = word.size() > 2 && word[1] != '-';
     if (singleDash && word.find_first_not_of(switchLetters, 1) == std::string_view::npos) {
         std::string apart;
         for (std::size_t i = 1; i < word.size(); ++i)
             apart += std::string(i > 1 ? " -" : "-") + word[i];
-        refuse(refusal, message::optionsJoined, argument);
-        refusal.fields.push_back(pathField(apart));
+        refuseWord(refusal, message::optionsJoined, word, apart);
     } else if (singleDash && std::strchr(valueLetters, word[1]) != nullptr && word[2] != '=') {
-        refuse(refusal, message::valueJoined, argument);
-        refusal.fields.push_back(pathField(std::string(word.substr(0, 2)) + " " + std::string(word.substr(2))));
+        refuseWord(refusal, message::valueJoined, word, std::string(word.substr(0, 2)) + " " + std::string(word.substr(2)));
     } else {
-        refuse(refusal, message::unknownOption, argument);
+        refuseWord(refusal, message::unknownOption, word);
     }
 }
 
-}  // namespace
+void refuseSlashOption(const char* argument, CommandLineRefusal& refusal)
+{
+    refuseWord(refusal, message::slashOption, argument, std::string("-") + (argument + 1));
+}
 
 std::optional<RunSettings> readRunSettings(int argc, char* argv[], const MessageText& noArchive,
                                            CommandLineRefusal& refusal)
@@ -172,7 +168,7 @@ std::optional<RunSettings> readRunSettings(int argc, char* argv[], const Message
         const bool takesNext = isEither(argument, "-d", "--directory") || isEither(argument, "-i", "--include")
                                || isEither(argument, "-x", "--exclude");
         if (!optionsEnded && takesNext && next == nullptr) {
-            refuse(refusal, message::valueMissing, argument);
+            refuseWord(refusal, message::valueMissing, argument);
             return std::nullopt;
         }
         const char* value = nullptr;
@@ -211,13 +207,11 @@ std::optional<RunSettings> readRunSettings(int argc, char* argv[], const Message
         } else if (isEither(argument, "-c", "--continue")) {
             accepted = setSwitch(settings.keepGoing, argument, refusal);
         } else if (isSlashOption(argument)) {
-            const std::string dashed = std::string("-") + (argument + 1);
-            refuse(refusal, message::slashOption, argument);
-            refusal.fields.push_back(pathField(dashed));
+            refuseSlashOption(argument, refusal);
             accepted = false;
         } else if (argument[0] == '-' && std::strchr(argument, '.') == nullptr) {
             // No archive path could be meant: every archive needs its dot.
-            refuseUnknownOption(argument, refusal);
+            refuseUnknownOption(argument, "ltpkLqc", "dix", refusal);
             accepted = false;
         } else {
             settings.archives.push_back(argument);

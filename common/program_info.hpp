@@ -6,6 +6,7 @@
 #include "messages.hpp"
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 // When the first argument is exactly --help or -h (on Windows also /?),
@@ -48,6 +49,20 @@ struct CommandLineRefusal {
     const MessageText* message = nullptr;
     std::vector<MessageField> fields;
 };
+
+// Says in refusal that message applies to word (and to other, where not
+// empty).
+void refuseWord(CommandLineRefusal& refusal, const MessageText& message, std::string_view word,
+                std::string_view other = {});
+
+// Refuses a dash word that no option is, saying what it most likely
+// meant: several of switchLetters in one word (-qL for -q -L), or one of
+// valueLetters with its value joined to it (-dOUT for -d OUT).
+void refuseUnknownOption(const char* argument, const char* switchLetters, const char* valueLetters,
+                         CommandLineRefusal& refusal);
+
+// Refuses a word of '/' and letters, naming the option as it is written.
+void refuseSlashOption(const char* argument, CommandLineRefusal& refusal);
 
 // Reads the command line: -l/--list, -t/--test, -d DIR, --directory DIR,
 // --directory=DIR, -p/--pipe, -k/--keep, -L/--lower-case, -q/--quiet,
