@@ -89,8 +89,3 @@ bool closeMember(MemberFile& output, TimeValue time)
     return output.close(time);
 }
 
-// The plain way never pipes a member.
-bool standardOutputFailed()
-{
-    return false;
-}

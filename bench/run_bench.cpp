@@ -119,11 +119,6 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts)
     return pointers;
 }
 
-// Runs program with its output discarded and its errors in errorFile,
-// after a sync when synced, so that earlier runs' writing does not land in
-// this one. The child is forked, not spawned with a shared address space,
-// so that its peak resident size starts from the little this driver
-// holds, not from everything it ever touched.
 // Drains a pipe until every writer closed it, as a reader that wants all
 // of it would.
 void drainPipe(int pipe)
@@ -134,6 +129,13 @@ void drainPipe(int pipe)
         got = read(pipe, buffer, sizeof buffer);
     while (got > 0 || (got < 0 && errno == EINTR));
 }
+
+// Runs program with its output discarded (with intoPipe, into a pipe this
+// driver drains) and its errors in errorFile, after a sync when synced, so
+// that earlier runs' writing does not land in this one. The child is
+// forked, not spawned with a shared address space, so that its peak
+// resident size starts from the little this driver holds, not from
+// everything it ever touched.
 
 Sample runTimed(std::vector<std::string> arguments, const std::string& errorFile,
                 const std::vector<std::string>& settings = {}, bool synced = true, bool intoPipe = false)

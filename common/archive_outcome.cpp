@@ -3,10 +3,29 @@
 
 #include "console.hpp"
 #include "member_copy.hpp"
+#include "piped_output.hpp"
+
+int takeMember(const RunSettings& settings, const PathBuffer& folder, ArchiveOutcome& outcome)
+{
+    const bool entering = !outcome.anyChosen && settings.writesFiles();
+    outcome.anyChosen = true;
+    if (entering && !enterOutputFolder(folder, settings.folder != nullptr))
+        return fail(message::folderNotMade, status::writeError, {{}, {pathField(folder.data())}, true});
+    return status::complete;
+}
+
+int checkEveryMemberTaken(const RunSettings& settings, const PathBuffer& folder, ArchiveOutcome& outcome)
+{
+    if (outcome.anyChosen)
+        return status::complete;
+    if (!settings.choice.choosesEvery())
+        return fail(message::noMemberChosen, status::inputError);
+    return takeMember(settings, folder, outcome);
+}
 
 bool goesOnAfterFailure(const RunSettings& settings, ArchiveOutcome& outcome, std::string_view memberName)
 {
-    if (!settings.keepGoing || standardOutputFailed())
+    if (!settings.keepGoing || pipedBytesFailed())
         return false;
     outcome.notWritten.add(memberName);
     // The next member's line starts a line of its own, in a file too.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "messages.hpp"
+#include "output_folder.hpp"
 #include "program_info.hpp"
 
 #include <string_view>
@@ -9,7 +10,18 @@
 struct ArchiveOutcome {
     NamedMembers shortOfData;  // written, with bytes the source lacked as 0xFF
     NamedMembers notWritten;   // failed, the archive going on after them (-c)
+    bool anyChosen = false;    // a member was taken, and its folder entered
 };
+
+// Takes a member (piece) the choice chose. The folder is made and entered
+// for the first one, where the run writes files, so that patterns that
+// choose none make none. Returns the status, the folder failure reported.
+int takeMember(const RunSettings& settings, const PathBuffer& folder, ArchiveOutcome& outcome);
+
+// After the last member: an archive in which patterns chose none fails as
+// such, and one of no members still gets its folder. Returns the status,
+// reported when it is a failure.
+int checkEveryMemberTaken(const RunSettings& settings, const PathBuffer& folder, ArchiveOutcome& outcome);
 
 // After a member (piece) whose step failed, its message printed: true when
 // the archive goes on with the next one, as -c asks, the member then

@@ -3,6 +3,7 @@
 
 #include "console.hpp"
 #include "member_copy.hpp"
+#include "piped_output.hpp"
 #include "platform.hpp"
 
 #include <optional>
@@ -77,7 +78,7 @@ int runEachArchive(const RunSettings& settings, ArchiveRun runArchive, const Mes
     const bool held = holdCurrentFolder(start);
     int firstFailure = status::complete;
     NamedMembers failures(TextOrigin::commandLine);
-    for (std::size_t i = 0; i < archives.size() && !standardOutputFailed(); ++i) {
+    for (std::size_t i = 0; i < archives.size() && !pipedBytesFailed(); ++i) {
         // A listing line left open by a failure is ended by this line end
         // in a file, where the message follows it in a combined log.
         if (i > 0)

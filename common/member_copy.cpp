@@ -7,10 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-bool standardOutputFailed()
-{
-    return pipedBytesFailed();
-}
 
 bool MemberFile::create(const char* name, const ProtectedFiles& protectedFiles, bool keepExisting)
 {
@@ -87,11 +83,11 @@ bool MemberFile::close(TimeValue time)
         destination_ = Destination::file;
         return !failed_;
     }
+    // A test's or a kept member's bytes go nowhere.
     if (destination_ != Destination::file) {
-        const bool written = writeOut(buffer_.data(), held_);
         held_ = 0;
         destination_ = Destination::file;
-        return written;
+        return true;
     }
     if (file_ < 0)
         return false;
@@ -216,12 +212,6 @@ bool pipesIntoInput(MemberSource& source)
 MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t count, const char* name,
                       MemberFile& output)
 {
-    // A name that no folder can hold is refused before any folder is
-    // asked, so that a test refuses it where unpacking would.
-    if (name[0] == '\0' && source.destination != MemberDestination::standardOutput) {
-        noteFailure(Refusal::emptyName);
-        return {CopyResult::notCreated, 0};
-    }
     switch (source.destination) {
     case MemberDestination::standardOutput:
         if (pipesIntoInput(source)) {
@@ -255,8 +245,10 @@ MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t co
         const std::size_t got = sourceEnded ? 0
                                 : piped     ? readPiped(source, position, wanted, readFailed)
                                             : readSource(source, position, chunk, wanted, readFailed);
-        // The bytes read before an error reach the file like any others:
-        // blocks with a byte after them now, the rest at the close.
+        // Piped members that go on after one that fails leave out the
+        // chunk that failed. Otherwise the bytes read before an error
+        // reach the file like any others: blocks with a byte after them
+        // now, the rest at the close.
         if (readFailed && source.leaveOutFailed)
             return {CopyResult::readFailed, missing};
         if (readFailed)

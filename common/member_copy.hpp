@@ -123,10 +123,10 @@ struct MemberSource {
     ProtectedFiles protectedFiles;
     MemberDestination destination = MemberDestination::files;
     bool keepExisting = false;
-    // Piped members that go on after one that fails (-p -c): the bytes it
-    // had read before the failure are left out, so that the next member's
-    // follow the last whole one. A piece of more than one chunk has sent
-    // its earlier chunks by then.
+    // Piped members that go on after one that fails (-p -c): the chunk
+    // whose read failed is left out, so that the next member's bytes
+    // follow. A piece of more than one chunk has its earlier chunks queued
+    // for standard output by then, and they go out.
     bool leaveOutFailed = false;
     enum class Positioning { unknown, possible, impossible } positioning = Positioning::unknown;
     // Whether standard output is one of the inputs, asked at the first
@@ -162,8 +162,7 @@ struct MemberCopy {
 };
 
 // Creates name in the current directory (when the members go to files)
-// and copies into it the count bytes at offset of the source. The empty
-// name, which no folder can hold, is refused unless the bytes are piped. A name kept
+// and copies into it the count bytes at offset of the source. A name kept
 // as it is (keepExisting) is neither read nor written, and its copy is
 // done. Bytes
 // that lie past the source's end, or at an offset the source cannot be
@@ -177,11 +176,6 @@ MemberCopy copyMember(MemberSource& source, std::int32_t offset, std::int32_t co
 // Closes the member's file and gives it time as both its times (none for
 // MemberFile::noFileTime); false when its last block or the close failed.
 bool closeMember(MemberFile& output, TimeValue time = MemberFile::noFileTime);
-
-// True once a write of a member's bytes to standard output failed, or
-// standard output was found to be one of the inputs: the stream is one for
-// the whole run, and bytes after the gap would pass for the missing ones.
-bool standardOutputFailed();
 
 // Reports a copy of the member (piece) of that name that failed, with its
 // message and the reason, and returns its exit status. A file that cannot

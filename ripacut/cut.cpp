@@ -53,7 +53,6 @@ bool isChosenPiece(const CompiledChoice& choice, int index)
 // One cut file's whole run: its header, its table and every piece.
 int cutArchive(const RunSettings& settings, const WholeRun& run, const char* archive)
 {
-    const bool writing = settings.writesFiles();
     PathBuffer folder;
     if (const MessageText* refusal = argumentRefusal(cutAtLastDot(archive, folder)))
         return fail(*refusal, status::inputError);
@@ -84,31 +83,23 @@ int cutArchive(const RunSettings& settings, const WholeRun& run, const char* arc
     protectInput(source.protectedFiles, input.get());
     protectConsoleFiles(source.protectedFiles);
     const PieceStep pieceStep = settings.mode == RunMode::list ? listPiece : cutPiece;
-    const MessageNames folderNames = {{}, {pathField(folder.data())}, true};
     ArchiveOutcome outcome;
-    bool anyChosen = false;
     for (int i = 0; i < count; ++i) {
         const DecodedPiece piece = decodePiece(*window.bytes, i);
         if (endsTable(piece))
             break;
         if (!isChosenPiece(run.choice, i))
             continue;
-        // The folder is made for the first piece it takes, so that patterns
-        // that choose none make none.
-        if (!anyChosen && writing && !enterOutputFolder(folder, settings.folder != nullptr))
-            return fail(message::folderNotMade, status::writeError, folderNames);
-        anyChosen = true;
+        if (const int taken = takeMember(settings, folder, outcome); taken != status::complete)
+            return taken;
         const int result = pieceStep(source, i, piece, outcome.shortOfData);
         if (result != status::complete && !goesOnAfterFailure(settings, outcome, pieceName(i).data()))
             return result;
     }
-    if (!anyChosen && !settings.choice.choosesEvery())
-        return fail(message::noMemberChosen, status::inputError);
-    // A table of no pieces still gets its folder.
-    if (!anyChosen && writing && !enterOutputFolder(folder, settings.folder != nullptr))
-        return fail(message::folderNotMade, status::writeError, folderNames);
+    if (const int taken = checkEveryMemberTaken(settings, folder, outcome); taken != status::complete)
+        return taken;
     input.reset();
-    if (writing)
+    if (settings.writesFiles())
         leaveOutputFolder();
     printOut("Completed.\n");
     return endOfArchive(outcome, text::pieceNoun);

@@ -61,6 +61,12 @@ int extractMember(const RunSettings& settings, MemberSource& data, const Decoded
     // Piped bytes make no file, so that no name can do harm.
     if (!settings.pipe && !isSafeMemberName(fileName.data()))
         return fail(text::unsafeName, status::writeError, {member.name.data(), {}, true});
+    // Nor can a folder hold the empty name, whose file no test can make
+    // either.
+    if (!settings.pipe && fileName[0] == '\0') {
+        noteFailure(Refusal::emptyName);
+        return reportCopyFailure(CopyResult::notCreated, data, member.name.data());
+    }
 
     MemberFile output;
     const MemberCopy copy = copyMember(data, member.offset, member.size, fileName.data(), output);
@@ -115,7 +121,6 @@ bool openDataFile(const char* path, InputFile& dataFile, MemberSource& data)
 int unpackArchive(const RunSettings& settings, const WholeRun& run, const char* archive)
 {
     const bool listing = settings.mode == RunMode::list;
-    const bool writing = settings.writesFiles();
     ArchivePaths paths;
     if (const MessageText* refusal = checkArchivePaths(settings, archive, paths))
         return fail(*refusal, status::inputError);
@@ -149,9 +154,7 @@ int unpackArchive(const RunSettings& settings, const WholeRun& run, const char* 
         return fail(text::dataNotFound, status::inputError, {{}, {pathField(paths.dataFile.data())}, true});
     sendMembersAsSettingsSay(settings, data);
     const MemberStep memberStep = listing ? listMember : extractMember;
-    const MessageNames folderNames = {{}, {pathField(paths.folder.data())}, true};
     ArchiveOutcome outcome;
-    bool anyChosen = false;
     for (std::int32_t i = 0; i < header.count; ++i) {
         // A damaged copy of an index may end inside its table.
         if (!recordIsWhole(window.filled, i))
@@ -159,21 +162,15 @@ int unpackArchive(const RunSettings& settings, const WholeRun& run, const char* 
         const DecodedMember member = decodeMemberRecord(*window.bytes, i);
         if (!isChosenMember(run.choice, member))
             continue;
-        // The folder is made for the first member it takes, so that
-        // patterns that choose none make none.
-        if (!anyChosen && writing && !enterOutputFolder(paths.folder, settings.folder != nullptr))
-            return fail(message::folderNotMade, status::writeError, folderNames);
-        anyChosen = true;
+        if (const int taken = takeMember(settings, paths.folder, outcome); taken != status::complete)
+            return taken;
         const int result = memberStep(settings, data, member, outcome.shortOfData);
         if (result != status::complete && !goesOnAfterFailure(settings, outcome, member.name.data()))
             return result;
     }
-    if (!anyChosen && !settings.choice.choosesEvery())
-        return fail(message::noMemberChosen, status::inputError);
-    // An archive of no members still gets its folder.
-    if (!anyChosen && writing && !enterOutputFolder(paths.folder, settings.folder != nullptr))
-        return fail(message::folderNotMade, status::writeError, folderNames);
-    if (writing)
+    if (const int taken = checkEveryMemberTaken(settings, paths.folder, outcome); taken != status::complete)
+        return taken;
+    if (settings.writesFiles())
         leaveOutputFolder();
     return endOfArchive(outcome, text::memberNoun);
 }
