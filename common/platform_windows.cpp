@@ -1026,9 +1026,9 @@ std::size_t writeToFile(int file, const unsigned char* bytes, std::size_t count)
     const int written = _write(file, bytes, wanted);
     if (written > 0)
         return static_cast<std::size_t>(written);
-    // A write that took nothing without an error has met a full disk; the
-    // C runtime's own failures are told in the system's words.
-    if (written == 0)
+    // The C runtime takes a write that wrote nothing without an error of
+    // the system's for a full disk, as it is.
+    if (written == 0 || _doserrno == 0)
         noteFailure(Refusal::none, ERROR_DISK_FULL);
     else
         noteRuntimeFailure();
