@@ -76,8 +76,13 @@ int readOldIndex(const char* path, OldIndex& old)
         return fail(text::voxaLikeUnsupported, status::inputError, {{}, {pathField(path)}, false});
     const IndexHeader header = decodeIndexHeader(*window.bytes);
     old.dataType = header.dataType;
-    for (std::int32_t i = 0; i < header.count; ++i)
+    for (std::int32_t i = 0; i < header.count; ++i) {
+        // As voxaunpack reads it: a damaged copy may end inside its table.
+        if (!recordIsWhole(window.filled, i))
+            return fail(text::likeCutShort, status::inputError,
+                        {{}, {pathField(path), numberField(i), numberField(header.count)}, false});
         old.records.push_back(decodeMemberRecord(*window.bytes, i));
+    }
     return status::complete;
 }
 

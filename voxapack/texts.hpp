@@ -50,6 +50,12 @@ constexpr MessageText voxaLikeUnsupported = {
     "\x96\xa2\x91\xce\x89\x9e\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x8c\x60\x8e\xae\x82\xc5\x82\xb7"
     ": {1}.\n",
     "{1}: not a VOXA index"};
+// インデックスが途中で終わっています: OLD. (the index ends part way: a
+// damaged copy that ends inside its member table)
+constexpr MessageText likeCutShort = {
+    "\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4e\x83\x58\x82\xaa\x93\x72\x92\x86\x82\xc5\x8f\x49\x82\xed\x82\xc1"
+    "\x82\xc4\x82\xa2\x82\xdc\x82\xb7: {1}.\n",
+    "{1}: the index ends inside its member table: {2} of {3} members read"};
 // インデックスが自分のデータファイルになります: PATH. (the index would be its
 // own data file: an index named NAME.VXA)
 constexpr MessageText indexIsDataFile = {

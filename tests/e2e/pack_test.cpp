@@ -51,6 +51,13 @@ namespace packText {
                + first + ".\n";
     }
 
+    inline std::string likeCutShort(const std::string& first)
+    {
+        return std::string("\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4e\x83\x58\x82\xaa\x93\x72\x92\x86\x82\xc5"
+                           "\x8f\x49\x82\xed\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7: ")
+               + first + ".\n";
+    }
+
     inline std::string indexIsDataFile(const std::string& first)
     {
         return std::string("\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4e\x83\x58\x82\xaa\x8e\xa9\x95\xaa\x82\xcc"
@@ -713,6 +720,17 @@ TEST(Voxapack, RefusesWhatTheArchiveCannotHoldAndWritesNothing)
          {"--like", "IN.TXT", "NEW.IDX", "IN.TXT"},
          fileOf("IN.TXT"),
          packText::voxaLikeUnsupported("IN.TXT"),
+         1},
+        // A damaged copy of an index that ends inside its second record.
+        {"--like an index cut short",
+         voxapack,
+         {"--like", "CUT.IDX", "NEW.IDX", "IN.TXT"},
+         [](const std::string& f) {
+             const Bytes index = voxaIndexBytes({"VOXA", {{"IN", ".TXT", 0, 0, 0, 1}, {"B", "", 0, 0, 0, 1}}});
+             writeFileBytes(f + "/CUT.IDX", Bytes(index.begin(), index.begin() + 16 + 40));
+             writeFileBytes(f + "/IN.TXT", bytesOfText("x"));
+         },
+         packText::likeCutShort("CUT.IDX"),
          1},
         {"--like a member without its file",
          voxapack,
