@@ -62,18 +62,21 @@ bool decodePath(std::string_view path, std::wstring& wide)
 }
 
 // A text in the given code page; a character it lacks becomes the
-// system's best fit, or '?'. False when it cannot be converted at all.
-bool encodeText(UINT codePage, const std::wstring& wide, std::string& text)
+// system's best fit, or '?'. False when it cannot be converted at all, or
+// with lacking (where the code page takes it) when a character it lacks
+// was met.
+bool encodeText(UINT codePage, const std::wstring& wide, std::string& text, DWORD flags = 0, BOOL* lacking = nullptr)
 {
     text.clear();
     if (wide.empty())
         return true;
     const int size = static_cast<int>(wide.size());
-    const int length = WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    if (length <= 0)
+    const int length = WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, lacking);
+    if (length <= 0 || (lacking != nullptr && *lacking))
         return false;
     text.assign(static_cast<std::size_t>(length), '\0');
-    return WideCharToMultiByte(codePage, 0, wide.data(), size, text.data(), length, nullptr, nullptr) == length;
+    return WideCharToMultiByte(codePage, flags, wide.data(), size, text.data(), length, nullptr, lacking) == length
+           && (lacking == nullptr || !*lacking);
 }
 
 // The system's handle behind a C runtime descriptor, INVALID_HANDLE_VALUE
@@ -1199,19 +1202,10 @@ bool fileNameToShiftJis(std::string_view name, std::string& stored)
     stored.clear();
     if (!decodePath(name, wide))
         return false;
-    if (wide.empty())
-        return true;
     // Without best fit, a character code page 932 lacks is not stored as
     // one that looks like it, which would unpack under another name.
-    const int size = static_cast<int>(wide.size());
     BOOL lacking = FALSE;
-    const int length = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, nullptr, &lacking);
-    if (length <= 0 || lacking)
-        return false;
-    stored.assign(static_cast<std::size_t>(length), '\0');
-    return WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), size, stored.data(), length, nullptr, &lacking)
-               == length
-           && !lacking;
+    return encodeText(932, wide, stored, WC_NO_BEST_FIT_CHARS, &lacking);
 }
 
 int createFileBeside(const char* target, std::string& path)

@@ -22,7 +22,7 @@ constexpr std::int32_t shortPieceBytes = blockSize;
 int cutPiece(MemberSource& input, int index, const DecodedPiece& piece, NamedMembers& shortPieces)
 {
     const PathBuffer name = pieceName(index);
-    printProgress(name, piece);
+    printProgress(name, piece.startBlock, piece.endBlock);
 
     MemberFile output;
     const MemberCopy copy = copyMember(input, piece.startByte, piece.length, name.data(), output);
@@ -38,7 +38,7 @@ int cutPiece(MemberSource& input, int index, const DecodedPiece& piece, NamedMem
 // Prints one piece's line, which is all that a listing does.
 int listPiece(MemberSource&, int index, const DecodedPiece& piece, NamedMembers&)
 {
-    printProgress(pieceName(index), piece);
+    printProgress(pieceName(index), piece.startBlock, piece.endBlock);
     return status::complete;
 }
 
@@ -101,7 +101,7 @@ int cutArchive(const RunSettings& settings, const WholeRun& run, const char* arc
     input.reset();
     if (settings.writesFiles())
         leaveOutputFolder();
-    printOut("Completed.\n");
+    printCompleted();
     return endOfArchive(outcome, text::pieceNoun);
 }
 

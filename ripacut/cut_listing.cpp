@@ -12,8 +12,13 @@ PathBuffer pieceName(int index)
     return name;
 }
 
-void printProgress(const PathBuffer& name, const DecodedPiece& piece)
+void printProgress(const PathBuffer& name, int startBlock, int endBlock)
 {
-    printOut("cutting ... %-12s [%04x-%04x]\n", name.data(), static_cast<unsigned>(piece.startBlock),
-             static_cast<unsigned>(piece.endBlock));
+    printOut("cutting ... %-12s [%04x-%04x]\n", name.data(), static_cast<unsigned>(startBlock),
+             static_cast<unsigned>(endBlock));
+}
+
+void printCompleted()
+{
+    printOut("Completed.\n");
 }

@@ -8,5 +8,9 @@
 // 000, 001, ...
 PathBuffer pieceName(int index);
 
-// "cutting ... NAME [START-END]" and its line end.
-void printProgress(const PathBuffer& name, const DecodedPiece& piece);
+// "cutting ... NAME [START-END]" and its line end: the piece's start and
+// end blocks.
+void printProgress(const PathBuffer& name, int startBlock, int endBlock);
+
+// "Completed.", the line after the last piece.
+void printCompleted();

@@ -138,13 +138,9 @@ int writeCutFile(const PackSettings& settings, const std::vector<unsigned char>&
 // The lines ripacut -l prints for the file made.
 void printCutFile(const std::vector<PlacedPiece>& pieces)
 {
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        DecodedPiece piece{};
-        piece.startBlock = pieces[i].startBlock;
-        piece.endBlock = pieces[i].endBlock;
-        printProgress(pieceName(static_cast<int>(i)), piece);
-    }
-    printOut("Completed.\n");
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        printProgress(pieceName(static_cast<int>(i)), pieces[i].startBlock, pieces[i].endBlock);
+    printCompleted();
 }
 
 // The whole file: its target, the layout kept, the pieces, the file
